@@ -1,0 +1,55 @@
+// Storage and initial values of the shared data-file state.
+#include "common/common_state.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr const char* kMicroSign = "\xC2\xB5";        // U+00B5 MICRO SIGN in UTF-8
+constexpr const char* kUnknownSerialId = "1X1X1X";   // no instrument has reported yet
+
+}  // namespace
+
+std::string MicroSign = kMicroSign;
+
+int64_t SegmentStart[kSegmentSlots];
+int64_t SegmentEnd[kSegmentSlots];
+std::string SegmentStartTime[kSegmentSlots];
+std::string SegmentEndTime[kSegmentSlots];
+std::string SegmentCh1RangeFrom[kSegmentSlots];
+std::string SegmentCh1RangeTo[kSegmentSlots];
+std::string SegmentCh2RangeFrom[kSegmentSlots];
+std::string SegmentCh2RangeTo[kSegmentSlots];
+
+std::string ChannelNickname[kChannelNicknameSlots];
+int64_t ChannelNicknameCount = 0;
+
+std::string SessionFileList[kSessionFileSlots];
+int64_t SessionFileCount = 0;
+int64_t SessionFileIndex = 0;
+int64_t SessionLoadedFlag = 0;
+
+DeviceIdentity DeviceId{kUnknownSerialId, "", "", "", ""};
+
+void ALL_ResetCommonState() {
+  MicroSign = kMicroSign;
+
+  std::ranges::fill(SegmentStart, 0);
+  std::ranges::fill(SegmentEnd, 0);
+  for (std::string& text : SegmentStartTime) text.clear();
+  for (std::string& text : SegmentEndTime) text.clear();
+  for (std::string& text : SegmentCh1RangeFrom) text.clear();
+  for (std::string& text : SegmentCh1RangeTo) text.clear();
+  for (std::string& text : SegmentCh2RangeFrom) text.clear();
+  for (std::string& text : SegmentCh2RangeTo) text.clear();
+
+  for (std::string& text : ChannelNickname) text.clear();
+  ChannelNicknameCount = 0;
+
+  for (std::string& text : SessionFileList) text.clear();
+  SessionFileCount = 0;
+  SessionFileIndex = 0;
+  SessionLoadedFlag = 0;
+
+  DeviceId = DeviceIdentity{kUnknownSerialId, "", "", "", ""};
+}

@@ -1,0 +1,89 @@
+// The application core's own globals (active model, main-loop flags, window size,
+// export numbers, timing statistics, colour palettes) and the initialisation pass
+// that gives every global of the program its initial value.
+#pragma once
+#include <cstdint>
+#include <string>
+
+// A colour palette: 21 entries, each a 24-bit colour 0x00BBGGRR (red in the low byte).
+// Entries 1-14 and smorgasbordBackground are user colours saved in the settings; the
+// six accent entries are fixed and never saved, loaded or changed.
+struct ColourPalette {
+  int64_t masterCanvas = 0;           // canvas behind all panels of the main display
+  int64_t controlBackground = 0;      // background of control panels
+  int64_t controlPaper = 0;           // paper of buttons and fields
+  int64_t controlPaperActive = 0;     // paper of the active or selected control
+  int64_t controlTextDim = 0;         // dimmed (inactive) control text
+  int64_t controlText = 0;            // control text
+  int64_t tablePaperEven = 0;         // paper of even table rows
+  int64_t tablePaperOdd = 0;          // paper of odd table rows
+  int64_t tableText = 0;              // table text
+  int64_t graphBackground = 0;        // background around the graph
+  int64_t graphPaper = 0;             // plot area of the graph
+  int64_t graphMinor = 0;             // minor grid lines
+  int64_t graphMajor = 0;             // major grid lines
+  int64_t graphText = 0;              // graph texts (axis labels, titles)
+  int64_t accentWhite = 0;            // fixed accent colours of the panels
+  int64_t accentRed = 0;
+  int64_t accentBlue = 0;
+  int64_t accentGreen = 0;
+  int64_t accentOrange = 0;
+  int64_t accentYellow = 0;
+  int64_t smorgasbordBackground = 0;  // background of the shared tools panels
+};
+static_assert(sizeof(ColourPalette) == 21 * sizeof(int64_t), "21 packed entries");
+
+// --- palettes (main thread)
+extern ColourPalette colours;         // active palette, read by every drawing routine
+extern ColourPalette DefaultColours;  // factory palette; its accent entries stay 0
+
+// --- active model and texts (main thread)
+extern std::string activeInstrument;  // active model in upper case; initial "TRX803"
+extern std::string language;          // user-interface language; initial "English"
+extern std::string PreviousLanguage;  // language whose file was loaded last; initial ""
+extern std::string ProgramVersion;    // version text of titles and files; "26.006"
+extern std::string HelpMarkdownFile;  // manual of the help viewer; "help/TRX803_manual.md"
+extern std::string MainWindowTitle;   // title of main window 26; set at start-up
+extern int64_t MainWindowWidth;       // inner size of main window 26, pixels
+extern int64_t MainWindowHeight;
+extern int64_t DeveloperModeFlag;     // 1 while "developermode.txt" exists
+
+// --- main-loop flags (main thread)
+extern int64_t WindowEvent;           // code of the last window event; 0 = none
+extern int64_t QuitFlag;              // 1 ends the main loop after the current pass
+extern int64_t MouseDownFlag;         // 1 while the left button is down on the main window
+extern int64_t MouseDoubleClickFlag;  // 1 after a left-button double click
+extern int64_t ResizePendingFlag;     // 1 after a size event; the periodic procedure clears it
+extern int64_t FullRedrawFlag;        // 1 for the rest of the pass in which it was set
+extern int64_t LastRedrawTime;        // clock value of the last redraw, ms
+
+// --- export numbers found at start-up (main thread)
+extern int64_t PngNextNumber;         // highest PNG export number in use
+extern int64_t CsvExportNumber;       // highest CSV export number in use
+
+// --- power-analyser timing statistics of the main loop, ms (main thread)
+extern int64_t PWX_PerfPassStamp;     // clock at the start of the previous pass; 0 before
+extern int64_t PWX_PerfPeriodSum;     // sum of pass periods
+extern int64_t PWX_PerfSampleCount;   // number of periods summed
+extern int64_t PWX_PerfLastPass;      // longest pass period seen
+extern int64_t PWX_PerfRenderStart;   // clock at the start of the current redraw
+extern int64_t PWX_PerfRenderSum;     // sum of redraw durations
+extern int64_t PWX_PerfBlockCount;    // number of redraws measured
+extern int64_t PWX_PerfRenderMax;     // longest redraw
+
+// Message box shown by the caller when ALL_InitialiseGlobals returns false.
+constexpr const char* kCommsBufferFailureTitle = "FATAL ERROR";
+constexpr const char* kCommsBufferFailureText =
+    "Memory allocation failed - unable to allocate comms buffers.\r\n"
+    "The application will now exit.";
+
+// The initialisation pass: gives every global of every subsystem its initial value,
+// fills both palettes, allocates the two comms buffers (once; later calls zero them)
+// and makes the link mutexes available. Reads nothing from disk.
+// Returns false when a comms buffer cannot be allocated (the program must end).
+// Main thread, before any other thread exists and with no global mutex held.
+bool ALL_InitialiseGlobals();
+
+// Hours added to UTC for local time, signed; initial 0 (main thread; a setup member
+// and shown by the Settings window).
+extern int64_t utcOffsetHours;

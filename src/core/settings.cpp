@@ -1,0 +1,371 @@
+#include "core/settings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <string_view>
+
+#include "common/common_state.h"
+#include "core/core_state.h"
+#include "core/log.h"
+#include "core/text.h"
+#include "picoammeter/pkm_state.h"
+#include "platform/files.h"
+#include "platform/json.h"
+#include "platform/secret.h"
+
+std::string checkWebsiteForUpdate, dateOfLastUpdateCheck, zeloInstallID;
+int64_t pwxComPort;
+double triggerAvg, triggerLevel;
+std::string syncSrc;
+int64_t trx803ComPort;
+std::string dmmIPAddress, fixtureIPAddress, hvAutoOff, baseGateClampMode;
+double smallCurrentOffset, slopeOffsetMeasuredVoltage, slopeOffsetMeasuredCurrent;
+std::string liveReadings, trxAutoSave, useName, alternateDisplayColours;
+double sampleRate;
+std::string defaultTestSetupOnStart, fileTestSetup, saveSetupFileLocation;
+std::string saveSetupPromptForName, saveSetupPrefix;
+std::string csvFileLocation, csvFileEnabled, csvAutoName, csvPrefix;
+std::string pngFileLocation, pngFileEnabled, pngAutoName, pngPrefix, pngCaptureArea;
+std::string includeSubGraph, pngIncludeTopRibbon, includeLeftRibbon, includeRightRibbon;
+std::string pngUseCSVName;
+std::string saveFileName, namingSaveFileLocation, runNumber, prependRunNumber;
+std::string appendRunNumber, dateFormat, appendDate, appendTime, useSpaces;
+std::string useUnderscores, dateDashs, timeDots;
+int64_t pkm600ComPort, pkm620ComPort, decimalPlaces, autoRunOnConnect;
+double upThreshold, downThreshold;
+int64_t measurementCount;
+int64_t ribbonGap, metadataOverlayBehind;
+int64_t csvEnabled, httpEnabled, mqttEnabled, intervalMode, intervalValue;
+std::string csvDirectory, httpURL, httpAuthToken;
+
+namespace {
+
+enum class Kind { Text, Integer, Number };
+
+// One member of the settings file and the variable behind it. Colour members carry no
+// default here: the palette's defaults live with the palette.
+struct Setting {
+  const char* section;  // "pkm.autoRange" is the object "autoRange" inside "pkm"
+  const char* member;
+  Kind kind;
+  std::string* text;
+  int64_t* integer;
+  double* number;
+  const char* textDefault;
+  int64_t integerDefault;
+  double numberDefault;
+  bool hasDefault;
+};
+
+constexpr Setting T(const char* s, const char* m, std::string* v, const char* d) {
+  return {s, m, Kind::Text, v, nullptr, nullptr, d, 0, 0.0, true};
+}
+constexpr Setting I(const char* s, const char* m, int64_t* v, int64_t d) {
+  return {s, m, Kind::Integer, nullptr, v, nullptr, nullptr, d, 0.0, true};
+}
+constexpr Setting N(const char* s, const char* m, double* v, double d) {
+  return {s, m, Kind::Number, nullptr, nullptr, v, nullptr, 0, d, true};
+}
+constexpr Setting C(const char* m, int64_t* v) {
+  return {"colours", m, Kind::Integer, nullptr, v, nullptr, nullptr, 0, 0.0, false};
+}
+
+// The file's members in the file's order.
+const Setting kSettings[] = {
+    T("general", "activeInstrument", &activeInstrument, "TRX803"),
+    T("general", "checkWebsiteForUpdate", &checkWebsiteForUpdate, "Yes"),
+    T("general", "dateOfLastUpdateCheck", &dateOfLastUpdateCheck, "02/03/2025"),
+    T("general", "language", &language, "English"),
+    T("general", "zeloInstallID", &zeloInstallID, ""),
+    I("pwx", "comPort", &pwxComPort, 1),
+    N("pwx", "triggerAvg", &triggerAvg, 0.015),
+    T("pwx", "syncSrc", &syncSrc, "U1"),
+    N("pwx", "triggerLevel", &triggerLevel, 0.0),
+    I("trx803", "comPort", &trx803ComPort, 1),
+    T("trx803", "dmmIPAddress", &dmmIPAddress, "192.168.1.50"),
+    T("trx803", "fixtureIPAddress", &fixtureIPAddress, "192.168.1.51"),
+    T("trx803", "hvAutoOff", &hvAutoOff, "Off"),
+    T("trx803", "baseGateClampMode", &baseGateClampMode, "ClampOnIdle"),
+    N("trx803", "smallCurrentOffset", &smallCurrentOffset, 0.0),
+    N("trx803", "slopeOffsetMeasuredVoltage", &slopeOffsetMeasuredVoltage, 0.0),
+    N("trx803", "slopeOffsetMeasuredCurrent", &slopeOffsetMeasuredCurrent, 0.0),
+    T("trx803", "liveReadings", &liveReadings, "Realtime"),
+    T("trx803", "autoSave", &trxAutoSave, "Yes"),
+    T("trx803", "useName", &useName, "Yes"),
+    T("trx803", "alternateDisplayColours", &alternateDisplayColours, "No"),
+    N("trx803", "sampleRate", &sampleRate, 50.0),
+    T("trx803", "defaultTestSetupOnStart", &defaultTestSetupOnStart, "Yes"),
+    T("trx803", "fileTestSetup", &fileTestSetup, "default.tsu"),
+    T("trx803", "saveSetupFileLocation", &saveSetupFileLocation, "setups\\"),
+    T("trx803", "saveSetupPromptForName", &saveSetupPromptForName, "Yes"),
+    T("trx803", "saveSetupPrefix", &saveSetupPrefix, "Setup"),
+    T("csv", "fileLocation", &csvFileLocation, "results\\"),
+    T("csv", "fileEnabled", &csvFileEnabled, "Yes"),
+    T("csv", "autoName", &csvAutoName, "No"),
+    T("csv", "prefix", &csvPrefix, "Export"),
+    T("png", "fileLocation", &pngFileLocation, "results\\"),
+    T("png", "fileEnabled", &pngFileEnabled, "Yes"),
+    T("png", "autoName", &pngAutoName, "No"),
+    T("png", "prefix", &pngPrefix, "Capture"),
+    T("png", "captureArea", &pngCaptureArea, "Graph"),
+    T("png", "includeSubGraph", &includeSubGraph, "Yes"),
+    T("png", "includeTopRibbon", &pngIncludeTopRibbon, "No"),
+    T("png", "includeLeftRibbon", &includeLeftRibbon, "No"),
+    T("png", "includeRightRibbon", &includeRightRibbon, "No"),
+    T("png", "useCSVName", &pngUseCSVName, "No"),
+    T("naming", "saveFileName", &saveFileName, "Sample"),
+    T("naming", "saveFileLocation", &namingSaveFileLocation, "savedimages\\"),
+    T("naming", "runNumber", &runNumber, "0000"),
+    T("naming", "prependRunNumber", &prependRunNumber, "No"),
+    T("naming", "appendRunNumber", &appendRunNumber, "Yes"),
+    T("naming", "dateFormat", &dateFormat, "YYYYDDMM"),
+    T("naming", "appendDate", &appendDate, "Yes"),
+    T("naming", "appendTime", &appendTime, "Yes"),
+    T("naming", "useSpaces", &useSpaces, "No"),
+    T("naming", "useUnderscores", &useUnderscores, "Yes"),
+    T("naming", "dateDashs", &dateDashs, "No"),
+    T("naming", "timeDots", &timeDots, "No"),
+    I("pkm", "pkm600ComPort", &pkm600ComPort, 1),
+    I("pkm", "pkm620ComPort", &pkm620ComPort, 1),
+    I("pkm", "decimalPlaces", &decimalPlaces, 4),
+    I("pkm", "autoRunOnConnect", &autoRunOnConnect, 1),
+    N("pkm.autoRange", "upThreshold", &upThreshold, 101.0),
+    N("pkm.autoRange", "downThreshold", &downThreshold, 5.0),
+    I("pkm.autoRange", "measurementCount", &measurementCount, 5),
+    I("display", "ribbonGap", &ribbonGap, 2),
+    I("display", "metadataOverlayBehind", &metadataOverlayBehind, 0),
+    C("masterCanvas", &colours.masterCanvas),
+    C("controlBackground", &colours.controlBackground),
+    C("controlPaper", &colours.controlPaper),
+    C("controlPaperActive", &colours.controlPaperActive),
+    C("controlText", &colours.controlText),
+    C("controlTextDim", &colours.controlTextDim),
+    C("tablePaperEven", &colours.tablePaperEven),
+    C("tablePaperOdd", &colours.tablePaperOdd),
+    C("tableText", &colours.tableText),
+    C("graphBackground", &colours.graphBackground),
+    C("graphPaper", &colours.graphPaper),
+    C("graphMinor", &colours.graphMinor),
+    C("graphMajor", &colours.graphMajor),
+    C("graphText", &colours.graphText),
+    C("smorgasbordBackground", &colours.smorgasbordBackground),
+    I("pipeline", "csvEnabled", &csvEnabled, 0),
+    I("pipeline", "httpEnabled", &httpEnabled, 0),
+    I("pipeline", "mqttEnabled", &mqttEnabled, 0),
+    I("pipeline", "intervalMode", &intervalMode, 0),
+    I("pipeline", "intervalValue", &intervalValue, 100),
+    T("pipeline", "csvDirectory", &csvDirectory, "stream\\"),
+    T("pipeline", "httpURL", &httpURL, ""),
+    T("pipeline", "httpAuthToken", &httpAuthToken, ""),
+};
+
+constexpr std::string_view kSections[] = {"general", "pwx",     "trx803", "csv",
+                                          "png",     "naming",  "pkm",    "display",
+                                          "colours", "pipeline"};
+
+constexpr std::string_view kDeveloperModels[] = {"SGX400", "SGX401A", "SGX500", "SGX540",
+                                                 "SGX580", "PWX70",   "PWX700"};
+
+bool IsTokenMember(const Setting& s) { return s.text == &httpAuthToken; }
+
+// JSON number (or boolean) truncated toward zero; values beyond the 64-bit range are
+// clamped. Anything else reads as 0.
+int64_t ReadInteger(const plat::Json& v) {
+  if (v.is_boolean()) return v.get<bool>() ? 1 : 0;
+  if (v.is_number_integer() && !v.is_number_unsigned()) return v.get<int64_t>();
+  if (v.is_number_unsigned()) {
+    const uint64_t u = v.get<uint64_t>();
+    return u > static_cast<uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(u);
+  }
+  if (v.is_number_float()) {
+    const double d = std::trunc(v.get<double>());
+    if (std::isnan(d)) return 0;
+    if (d >= 9223372036854775808.0) return INT64_MAX;
+    if (d < -9223372036854775808.0) return INT64_MIN;
+    return static_cast<int64_t>(d);
+  }
+  return 0;
+}
+
+double ReadNumber(const plat::Json& v) {
+  if (v.is_boolean()) return v.get<bool>() ? 1.0 : 0.0;
+  if (v.is_number()) return v.get<double>();
+  return 0.0;
+}
+
+std::string ReadText(const plat::Json& v) { return v.is_string() ? v.get<std::string>() : std::string(); }
+
+void ReadMember(const Setting& s, const plat::Json& section) {
+  const auto it = section.find(s.member);
+  if (it == section.end()) return;
+  switch (s.kind) {
+    case Kind::Text:
+      *s.text = ReadText(*it);
+      if (IsTokenMember(s) && !s.text->empty()) {
+        // A token that is not in protected form is an old plain one: take it as is.
+        std::string clear;
+        if (plat::UnprotectText(*s.text, clear)) *s.text = clear;
+      }
+      break;
+    case Kind::Integer:
+      *s.integer = ReadInteger(*it);
+      break;
+    case Kind::Number:
+      *s.number = ReadNumber(*it);
+      break;
+  }
+}
+
+// The object that holds the members of a section, nullptr when it is missing or not
+// an object.
+const plat::Json* FindSection(const plat::Json& root, std::string_view section) {
+  if (!root.is_object()) return nullptr;
+  const size_t dot = section.find('.');
+  const std::string outer(section.substr(0, dot));
+  const auto it = root.find(outer);
+  if (it == root.end() || !it->is_object()) return nullptr;
+  if (dot == std::string_view::npos) return &*it;
+  const auto inner = it->find(std::string(section.substr(dot + 1)));
+  if (inner == it->end() || !inner->is_object()) return nullptr;
+  return &*inner;
+}
+
+void ReadSection(const plat::Json& root, std::string_view section) {
+  const plat::Json* obj = FindSection(root, section);
+  if (obj == nullptr) return;
+  for (const Setting& s : kSettings) {
+    if (section == s.section) ReadMember(s, *obj);
+  }
+}
+
+void ApplyModelFallback() {
+  if (DeveloperModeFlag != 0) return;
+  const std::string upper = ALL_UpperCase(activeInstrument);
+  for (std::string_view model : kDeveloperModels) {
+    if (upper == model) {
+      activeInstrument = "TRX803";
+      return;
+    }
+  }
+}
+
+bool InRange(double v, double lo, double hi) { return v >= lo && v <= hi; }  // NaN: false
+
+void CorrectRanges() {
+  if (!InRange(static_cast<double>(decimalPlaces), 3, 5)) {
+    decimalPlaces = 4;
+    PKM_DecimalPlacesCh2 = 4;
+  }
+  if (!InRange(upThreshold, 50.0, 200.0)) upThreshold = 101.0;
+  if (!InRange(downThreshold, 0.1, 50.0)) downThreshold = 5.0;
+  if (measurementCount < 2 || measurementCount > 20) measurementCount = 5;
+  if (autoRunOnConnect < 0 || autoRunOnConnect > 1) autoRunOnConnect = 1;
+  if (ribbonGap < 1 || ribbonGap > 4) ribbonGap = 2;
+  if (intervalMode < 0 || intervalMode > 1) intervalMode = 0;
+  if (intervalValue < 1) intervalValue = 100;
+}
+
+plat::Json& SectionForWrite(plat::Json& root, std::string_view section) {
+  const size_t dot = section.find('.');
+  plat::Json& outer = root[std::string(section.substr(0, dot))];
+  if (dot == std::string_view::npos) return outer;
+  return outer[std::string(section.substr(dot + 1))];
+}
+
+plat::Json BuildNicknames() {
+  plat::Json block = plat::Json::object();
+  plat::Json old;
+  if (plat::FileSize(kSystemSettingsFile) >= 1 && plat::LoadJsonFile(kSystemSettingsFile, old) &&
+      old.is_object()) {
+    const auto it = old.find("channelNicknames");
+    if (it != old.end() && it->is_object()) {
+      for (const auto& [model, names] : it->items()) {
+        if (model == activeInstrument) continue;  // rebuilt from memory below
+        plat::Json copy = plat::Json::object();
+        if (names.is_object()) {
+          for (const auto& [channel, nick] : names.items()) copy[channel] = ReadText(nick);
+        }
+        block[model] = std::move(copy);
+      }
+    }
+  }
+  const int64_t count = std::min<int64_t>(ChannelNicknameCount, static_cast<int64_t>(std::size(ChannelNickname)) - 1);
+  if (count > 0) {
+    plat::Json mine = plat::Json::object();
+    for (int64_t ch = 1; ch <= count; ++ch) mine["CH" + std::to_string(ch)] = ChannelNickname[ch];
+    block[activeInstrument] = std::move(mine);
+  }
+  return block;
+}
+
+}  // namespace
+
+bool ALL_IsPlainLanguageName(const std::string& name) {
+  if (name.empty()) return false;
+  for (unsigned char c : name) {
+    const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                       c == ' ' || c == '-' || c == '(' || c == ')' ||
+                       c >= 0x80;  // bytes of UTF-8 letters; never a separator or a dot
+    if (!plain) return false;
+  }
+  return true;
+}
+
+void ALL_ResetSettings() {
+  for (const Setting& s : kSettings) {
+    if (!s.hasDefault) continue;
+    switch (s.kind) {
+      case Kind::Text: *s.text = s.textDefault; break;
+      case Kind::Integer: *s.integer = s.integerDefault; break;
+      case Kind::Number: *s.number = s.numberDefault; break;
+    }
+  }
+}
+
+int64_t ALL_LoadSystemSettings() {
+  if (plat::FileSize(kSystemSettingsFile) < 1) return 0;
+  plat::Json root;
+  if (!plat::LoadJsonFile(kSystemSettingsFile, root)) return 0;
+
+  for (std::string_view section : kSections) {
+    ReadSection(root, section);
+    if (section == "general") {
+      ApplyModelFallback();
+      // The language name becomes part of a file name: take only plain names.
+      if (!ALL_IsPlainLanguageName(language)) language = "English";
+    } else if (section == "pkm" && FindSection(root, "pkm") != nullptr) {
+      ReadSection(root, "pkm.autoRange");
+      PKM_DecimalPlacesCh2 = decimalPlaces;
+    }
+  }
+  CorrectRanges();
+  return 1;
+}
+
+void ALL_SaveSystemSettings() {
+  plat::Json root = plat::Json::object();
+  root["version"] = 1;
+  for (const Setting& s : kSettings) {
+    plat::Json& section = SectionForWrite(root, s.section);
+    switch (s.kind) {
+      case Kind::Text:
+        if (IsTokenMember(s) && !s.text->empty()) {
+          const std::string sealed = plat::ProtectText(*s.text);
+          if (sealed.empty()) ALL_WriteLog("Error ('ALL_SaveSystemSettings') - Cannot protect the HTTP token; it is not saved");
+          section[s.member] = sealed;
+        } else {
+          section[s.member] = *s.text;
+        }
+        break;
+      case Kind::Integer: section[s.member] = *s.integer; break;
+      case Kind::Number: section[s.member] = *s.number; break;
+    }
+  }
+  root["channelNicknames"] = BuildNicknames();
+
+  plat::CreateFolder("settings");
+  if (!plat::ReplaceFileAtomic(kSystemSettingsFile, plat::PrettyJson(root))) {
+    ALL_WriteLog(std::string("Error ('ALL_SaveSystemSettings') - Cannot write file:") + kSystemSettingsFile);
+  }
+}

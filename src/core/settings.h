@@ -1,0 +1,114 @@
+// The system settings: one JSON file, "settings/system_settings.json", read into the
+// settings variables below and written back whole. Every variable is written by the
+// main thread only (settings pages, calibration windows, periodic procedures).
+#pragma once
+#include <cstdint>
+#include <string>
+
+// --- section "general"
+extern std::string checkWebsiteForUpdate;   // "Yes"/"No"; no update check is made
+extern std::string dateOfLastUpdateCheck;   // kept and written back
+// `activeInstrument` and `language` are stored here too (declared in core_state.h).
+extern std::string zeloInstallID;           // installation id copied into data files
+
+// --- section "pwx"
+extern int64_t pwxComPort;                  // COM port number of the PWX70
+extern double triggerAvg;
+extern std::string syncSrc;
+extern double triggerLevel;
+
+// --- section "trx803"
+extern int64_t trx803ComPort;               // COM port of the models the tracer tick serves
+extern std::string dmmIPAddress;            // bench multimeter address
+extern std::string fixtureIPAddress;        // calibration fixture address
+extern std::string hvAutoOff;
+extern std::string baseGateClampMode;       // "ClampOnIdle" or "ClampOff"
+extern double smallCurrentOffset;           // kept and written back
+extern double slopeOffsetMeasuredVoltage;   // kept and written back
+extern double slopeOffsetMeasuredCurrent;   // kept and written back
+extern std::string liveReadings;
+extern std::string trxAutoSave;             // kept and written back
+extern std::string useName;
+extern std::string alternateDisplayColours;
+extern double sampleRate;                   // Hz
+extern std::string defaultTestSetupOnStart; // kept and written back
+extern std::string fileTestSetup;           // kept and written back
+extern std::string saveSetupFileLocation;   // base folder of setups, e.g. "setups\"
+extern std::string saveSetupPromptForName;
+extern std::string saveSetupPrefix;
+
+// --- section "csv"
+extern std::string csvFileLocation;
+extern std::string csvFileEnabled;
+extern std::string csvAutoName;
+extern std::string csvPrefix;
+
+// --- section "png"
+extern std::string pngFileLocation;
+extern std::string pngFileEnabled;
+extern std::string pngAutoName;
+extern std::string pngPrefix;
+extern std::string pngCaptureArea;
+extern std::string includeSubGraph;
+extern std::string pngIncludeTopRibbon;
+extern std::string includeLeftRibbon;
+extern std::string includeRightRibbon;
+extern std::string pngUseCSVName;
+
+// --- section "naming"
+extern std::string saveFileName;
+extern std::string namingSaveFileLocation;  // kept and written back
+extern std::string runNumber;
+extern std::string prependRunNumber;
+extern std::string appendRunNumber;
+extern std::string dateFormat;
+extern std::string appendDate;
+extern std::string appendTime;
+extern std::string useSpaces;
+extern std::string useUnderscores;
+extern std::string dateDashs;
+extern std::string timeDots;
+
+// --- section "pkm" (with "autoRange" inside it)
+extern int64_t pkm600ComPort;
+extern int64_t pkm620ComPort;
+extern int64_t decimalPlaces;               // 3..5; also sets PKM_DecimalPlacesCh2
+extern int64_t autoRunOnConnect;            // 0 or 1
+extern double upThreshold;                  // percent of range, 50..200
+extern double downThreshold;                // percent of range, 0.1..50
+extern int64_t measurementCount;            // readings, 2..20
+
+// --- section "display"
+extern int64_t ribbonGap;                   // pixels, 1..4
+extern int64_t metadataOverlayBehind;       // 0 or 1
+
+// --- section "pipeline"
+extern int64_t csvEnabled;
+extern int64_t httpEnabled;
+extern int64_t mqttEnabled;
+extern int64_t intervalMode;                // 0 or 1
+extern int64_t intervalValue;               // 1 or more
+extern std::string csvDirectory;
+extern std::string httpURL;
+extern std::string httpAuthToken;           // clear text in memory; protected on disk
+
+// The settings file and the temporary file beside it.
+inline constexpr const char* kSystemSettingsFile = "settings/system_settings.json";
+
+// Gives every settings variable of this header its default. Main thread.
+void ALL_ResetSettings();
+
+// Reads "settings/system_settings.json" into the settings (and the palette, the
+// active model and the language), correcting values out of range. Returns 1 when the
+// file was read and parsed, 0 when it is missing, empty, a folder or not valid JSON
+// (nothing changes then). Main thread.
+int64_t ALL_LoadSystemSettings();
+
+// Writes every setting to "settings/system_settings.json" (atomically; the old file
+// survives any failure, which is logged), keeping the other models' channel
+// nicknames of the old file. Main thread.
+void ALL_SaveSystemSettings();
+
+// True for a language name that may become part of a file name: letters (UTF-8
+// letters included), digits, blanks, "-", "(" and ")". Pure.
+bool ALL_IsPlainLanguageName(const std::string& name);

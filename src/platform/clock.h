@@ -1,0 +1,36 @@
+// Time: one monotonic millisecond clock started with the program, sleeping, local and
+// UTC calendar time, the program's date masks and English month names.
+// All functions are safe on any thread.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace plat {
+
+// Milliseconds since the program started, from a monotonic clock.
+int64_t ElapsedMs();
+void SleepMs(int64_t ms);
+
+struct DateTime {
+  int year = 1970, month = 1, day = 1;          // month 1..12, day 1..31
+  int hour = 0, minute = 0, second = 0;         // 24-hour clock
+  int millisecond = 0;
+};
+
+DateTime LocalNow();
+DateTime UtcNow();
+
+// Expands the date masks %yyyy (4-digit year), %yy (2-digit year), %mm, %dd, %hh,
+// %ii (minutes) and %ss, each zero-padded; every other character is copied.
+std::string FormatDate(std::string_view mask, const DateTime& t);
+
+// "Jan" .. "Dec" for 1..12, whatever the locale; "" outside that range.
+const char* MonthAbbrev(int month);
+
+// Test hooks: replace the clocks until reset with nullptr. Not for program code.
+void SetElapsedMsSourceForTest(std::function<int64_t()> source);
+void SetLocalTimeSourceForTest(std::function<DateTime()> source);
+
+}  // namespace plat

@@ -1,0 +1,210 @@
+// Numbered gadgets (controls) inside the numbered windows: buttons, one-line edit
+// fields, static texts and check boxes, and the gadget events they queue.
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "platform/ui_internal.h"
+
+namespace plat {
+
+namespace uidetail {
+
+GadgetRec* FindGadgetRec(int64_t gadget) {
+  auto it = gGadgets.find(gadget);
+  if (it == gGadgets.end() || !it->second.widget) return nullptr;
+  return &it->second;
+}
+
+QWidget* FindGadget(int64_t gadget) {
+  GadgetRec* rec = FindGadgetRec(gadget);
+  return rec ? rec->widget.data() : nullptr;
+}
+
+}  // namespace uidetail
+
+using uidetail::FindGadget;
+using uidetail::FindGadgetRec;
+using uidetail::GadgetKind;
+using uidetail::GadgetRec;
+using uidetail::gGadgets;
+
+namespace {
+
+// Queues the gadget event of a user's action on a gadget.
+void QueueGadgetEvent(int64_t gadget, int64_t type) {
+  if (GadgetRec* rec = FindGadgetRec(gadget)) {
+    uidetail::QueueEvent({kEventGadget, rec->window, gadget, type});
+  }
+}
+
+// Places a made gadget into its window under its number; the common part of every
+// gadget constructor. `make` builds the widget as a child of the window's widget and
+// connects its signals for the number it is given. Returns the number, 0 on failure.
+template <typename Make>
+int64_t AddGadget(int64_t window, int64_t number, GadgetKind kind, int x, int y, int w,
+                  int h, Make make) {
+  QWidget* parent = uidetail::FindWindow(window);
+  if (!parent) return 0;
+  if (number == kNewNumber) {
+    number = uidetail::NextFreeNumber(gGadgets);
+  } else if (number < 0) {
+    return 0;
+  }
+  if (gGadgets.count(number)) FreeGadget(number);
+  QWidget* widget = make(parent, number);
+  widget->setGeometry(x, y, w, h);
+  widget->show();
+  gGadgets[number] = GadgetRec{widget, window, kind};
+  return number;
+}
+
+}  // namespace
+
+int64_t ButtonGadget(int64_t window, int64_t number, int x, int y, int w, int h,
+                     std::string_view text) {
+  return AddGadget(window, number, GadgetKind::Button, x, y, w, h,
+                   [&](QWidget* parent, int64_t n) {
+                     auto* button = new QPushButton(uidetail::ToQ(text), parent);
+                     QObject::connect(button, &QPushButton::clicked, button,
+                                      [n] { QueueGadgetEvent(n, kEventTypeClick); });
+                     return button;
+                   });
+}
+
+int64_t StringGadget(int64_t window, int64_t number, int x, int y, int w, int h,
+                     std::string_view text) {
+  return AddGadget(window, number, GadgetKind::String, x, y, w, h,
+                   [&](QWidget* parent, int64_t n) {
+                     auto* edit = new QLineEdit(uidetail::ToQ(text), parent);
+                     // textEdited: the user's edits only, not SetGadgetText.
+                     QObject::connect(edit, &QLineEdit::textEdited, edit,
+                                      [n] { QueueGadgetEvent(n, kEventTypeChange); });
+                     return edit;
+                   });
+}
+
+int64_t TextGadget(int64_t window, int64_t number, int x, int y, int w, int h,
+                   std::string_view text) {
+  return AddGadget(window, number, GadgetKind::Text, x, y, w, h,
+                   [&](QWidget* parent, int64_t) {
+                     auto* label = new QLabel(uidetail::ToQ(text), parent);
+                     label->setTextFormat(Qt::PlainText);
+                     return label;
+                   });
+}
+
+int64_t CheckBoxGadget(int64_t window, int64_t number, int x, int y, int w, int h,
+                       std::string_view text) {
+  return AddGadget(window, number, GadgetKind::CheckBox, x, y, w, h,
+                   [&](QWidget* parent, int64_t n) {
+                     auto* box = new QCheckBox(uidetail::ToQ(text), parent);
+                     // clicked: the user's toggles only, not SetGadgetState.
+                     QObject::connect(box, &QCheckBox::clicked, box,
+                                      [n] { QueueGadgetEvent(n, kEventTypeClick); });
+                     return box;
+                   });
+}
+
+bool GadgetExists(int64_t gadget) { return FindGadget(gadget) != nullptr; }
+
+void FreeGadget(int64_t gadget) {
+  auto it = gGadgets.find(gadget);
+  if (it == gGadgets.end()) return;
+  QPointer<QWidget> widget = it->second.widget;
+  gGadgets.erase(it);
+  delete widget.data();
+  uidetail::DropQueuedEvents(0, gadget);
+}
+
+void SetGadgetText(int64_t gadget, std::string_view text) {
+  GadgetRec* rec = FindGadgetRec(gadget);
+  if (!rec) return;
+  const QString q = uidetail::ToQ(text);
+  switch (rec->kind) {
+    case GadgetKind::Button:
+    case GadgetKind::CheckBox:
+      static_cast<QAbstractButton*>(rec->widget.data())->setText(q);
+      break;
+    case GadgetKind::String:
+      static_cast<QLineEdit*>(rec->widget.data())->setText(q);
+      break;
+    case GadgetKind::Text:
+      static_cast<QLabel*>(rec->widget.data())->setText(q);
+      break;
+  }
+}
+
+std::string GetGadgetText(int64_t gadget) {
+  GadgetRec* rec = FindGadgetRec(gadget);
+  if (!rec) return {};
+  switch (rec->kind) {
+    case GadgetKind::Button:
+    case GadgetKind::CheckBox:
+      return uidetail::FromQ(static_cast<QAbstractButton*>(rec->widget.data())->text());
+    case GadgetKind::String:
+      return uidetail::FromQ(static_cast<QLineEdit*>(rec->widget.data())->text());
+    case GadgetKind::Text:
+      return uidetail::FromQ(static_cast<QLabel*>(rec->widget.data())->text());
+  }
+  return {};
+}
+
+void SetGadgetState(int64_t gadget, int64_t state) {
+  GadgetRec* rec = FindGadgetRec(gadget);
+  if (rec && rec->kind == GadgetKind::CheckBox) {
+    static_cast<QCheckBox*>(rec->widget.data())->setChecked(state != 0);
+  }
+}
+
+int64_t GetGadgetState(int64_t gadget) {
+  GadgetRec* rec = FindGadgetRec(gadget);
+  if (rec && rec->kind == GadgetKind::CheckBox) {
+    return static_cast<QCheckBox*>(rec->widget.data())->isChecked() ? 1 : 0;
+  }
+  return 0;
+}
+
+void DisableGadget(int64_t gadget, bool disabled) {
+  if (QWidget* w = FindGadget(gadget)) w->setEnabled(!disabled);
+}
+
+void HideGadget(int64_t gadget, bool hidden) {
+  if (QWidget* w = FindGadget(gadget)) w->setVisible(!hidden);
+}
+
+void ResizeGadget(int64_t gadget, int x, int y, int w, int h) {
+  if (QWidget* widget = FindGadget(gadget)) widget->setGeometry(x, y, w, h);
+}
+
+namespace uidetail {
+
+void EditGadgetAsUser(int64_t gadget, std::string_view text) {
+  GadgetRec* rec = FindGadgetRec(gadget);
+  if (!rec) return;
+  SetGadgetText(gadget, text);
+  // One edit, one change event, however many characters it replaced.
+  if (rec->kind == GadgetKind::String) QueueGadgetEvent(gadget, kEventTypeChange);
+}
+
+bool ClickGadgetAsUser(int64_t gadget) {
+  GadgetRec* rec = FindGadgetRec(gadget);
+  if (!rec) return false;
+  switch (rec->kind) {
+    case GadgetKind::Button:
+    case GadgetKind::CheckBox:
+      // The real signal path: click() emits clicked() as a mouse click does.
+      static_cast<QAbstractButton*>(rec->widget.data())->click();
+      return true;
+    case GadgetKind::String:
+      rec->widget->setFocus(Qt::MouseFocusReason);
+      return true;
+    case GadgetKind::Text:
+      return true;
+  }
+  return false;
+}
+
+}  // namespace uidetail
+}  // namespace plat

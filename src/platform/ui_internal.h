@@ -1,0 +1,130 @@
+// Shared state of the windowing layer (ui.h): the numbered windows and gadgets, the
+// one event queue and the script. Private to src/platform/ui_*.cpp; application code
+// never includes it. Everything here is touched by the main thread only.
+#pragma once
+#include <QPoint>
+#include <QPointer>
+#include <QSize>
+#include <QWidget>
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <string>
+
+#include "platform/ui.h"
+
+class QEventLoop;
+
+namespace plat::uidetail {
+
+// One event as WaitEvent returns it.
+struct QueuedEvent {
+  int64_t code = 0;
+  int64_t window = 0;
+  int64_t gadget = 0;
+  int64_t type = 0;
+  int64_t menu = 0;
+};
+
+// A numbered top-level window. Close, state, size and focus changes become queued
+// events; the widget itself never closes on the user's request.
+class WindowWidget : public QWidget {
+ public:
+  WindowWidget(int64_t number, QWidget* parent, Qt::WindowFlags flags);
+  int64_t Number() const { return number_; }
+  // The inner size the program last set or was told about: a resize to any other
+  // size comes from outside the program and is reported as kEventSize.
+  void SetKnownSize(QSize size) { knownSize_ = size; }
+  bool rawMouse = false;     // report 513/514/515
+  QPoint lastMouse;          // inner position of the last button message
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool event(QEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+ private:
+  int64_t number_;
+  QSize knownSize_;
+};
+
+struct WindowRec {
+  QPointer<WindowWidget> widget;
+  unsigned flags = 0;   // WindowFlag bits as opened
+  int64_t parent = 0;   // owning window, 0 for none
+};
+
+// Gadget kinds; later kinds (combo box, list view, panel, canvas, ...) join here.
+enum class GadgetKind { Button, String, Text, CheckBox };
+
+struct GadgetRec {
+  QPointer<QWidget> widget;
+  int64_t window = 0;   // window the gadget lives in
+  GadgetKind kind = GadgetKind::Button;
+};
+
+// Numbered windows and gadgets (program numbers -> records). Main thread.
+extern std::map<int64_t, WindowRec> gWindows;
+extern std::map<int64_t, GadgetRec> gGadgets;
+// Events not yet returned by WaitEvent, oldest first. Main thread.
+extern std::deque<QueuedEvent> gQueue;
+// The wait loop of WaitEvent while it sleeps (nullptr otherwise); a queued event ends
+// it. Main thread.
+extern QEventLoop* gWaitLoop;
+
+// Appends an event to the queue and wakes a sleeping WaitEvent.
+void QueueEvent(const QueuedEvent& event);
+// Drops queued events of a window (gadget 0) or of one gadget.
+void DropQueuedEvents(int64_t window, int64_t gadget);
+
+// Look-ups; nullptr when the number is not open.
+WindowWidget* FindWindow(int64_t window);
+QWidget* FindGadget(int64_t gadget);
+GadgetRec* FindGadgetRec(int64_t gadget);
+// Number of the window that a widget (a window or anything inside one) belongs to, 0
+// when it is none of the program's windows.
+int64_t WindowNumberOf(const QWidget* widget);
+// True when a modal window other than the given window (or one of its own child
+// windows) is open, so that the user cannot reach it.
+bool BlockedByModal(const QWidget* window);
+// Lowest free number >= kFirstDynamicNumber of a map.
+template <typename Map>
+int64_t NextFreeNumber(const Map& map) {
+  int64_t n = kFirstDynamicNumber;
+  for (auto it = map.lower_bound(n); it != map.end() && it->first == n; ++it) ++n;
+  return n;
+}
+
+// Raw left-button message of a window (513, 514, 515) at an inner position; queued
+// only while the window's raw mouse is on. Drawing widgets that fill a window call it
+// for their own presses.
+void RawMouse(int64_t window, int64_t code, QPoint pos);
+
+// Gadget helpers of ui_gadgets.cpp used by the script.
+void EditGadgetAsUser(int64_t gadget, std::string_view text);
+bool ClickGadgetAsUser(int64_t gadget);
+
+// Performs the window step at the head of the script, if that is what it holds
+// (ui_script.cpp). True when a step was taken or dropped.
+bool RunNextWindowStep();
+
+// Scripted answers of the standard dialogs (ui_script.cpp).
+enum class AnswerKind { Message, Input, File, Colour };
+struct ScriptAnswer {
+  int64_t value = 0;   // message answer or colour
+  std::string text;    // input text or path
+};
+// Takes the answer at the head of the script when it is of the given kind.
+bool TakeScriptedAnswer(AnswerKind kind, ScriptAnswer& answer);
+// Appends a dialog to ShownDialogs.
+void RecordDialog(ShownDialog dialog);
+
+QString ToQ(std::string_view text);
+std::string FromQ(const QString& text);
+
+}  // namespace plat::uidetail

@@ -1,0 +1,17 @@
+// Storage and initial values of the ribbon's lasting state.
+#include "ribbon/ribbon_state.h"
+
+#include <algorithm>
+
+int64_t RibbonShown[kRibbonShownSlots];
+int64_t HelpTopic = 0;
+
+void ALL_ResetRibbonState() {
+  KeyOrder = 0;
+  MetadataOverlayMode = 0;
+  std::ranges::fill(RibbonShown, 0);
+  HelpTopic = 0;
+}
+
+int64_t KeyOrder = 0;
+int64_t MetadataOverlayMode = 0;

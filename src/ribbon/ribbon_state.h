@@ -1,0 +1,20 @@
+// State of the ribbon and the command dispatcher that lives for the whole run.
+// Given its initial value by ALL_InitialiseGlobals. Main thread only.
+#pragma once
+#include <cstdint>
+
+constexpr int64_t kRibbonShownSlots = 6001;   // customisation ids 0..6000
+
+// 1 = the ribbon button with this customisation id is shown, 0 = hidden. Set by the
+// per-model set-up, the customisation panel and restored setup files; initial all 0.
+extern int64_t RibbonShown[kRibbonShownSlots];
+
+// Help topic 0..23 of the control used last; written only by the dispatcher.
+extern int64_t HelpTopic;
+
+// Gives RibbonShown and HelpTopic their initial value 0. Main thread.
+void ALL_ResetRibbonState();
+
+// States of ribbon buttons carried by setup files (main thread; initial 0).
+extern int64_t KeyOrder;              // key-order toggle 0/1; 1 lists the cursor table last step first
+extern int64_t MetadataOverlayMode;   // metadata overlay 0..4 chosen with the Info button

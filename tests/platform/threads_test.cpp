@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "platform/threads.h"
+
+namespace {
+
+// Waits up to ms for cond; true when it became true.
+template <typename Cond>
+bool WaitFor(Cond cond, int ms) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  while (!cond()) {
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+TEST(Worker, RunsAndJoinsWithinTheBound) {
+  // Shared with the thread, so no test frame is touched after the test returns.
+  auto release = std::make_shared<std::atomic<bool>>(false);
+  plat::Worker w;
+  EXPECT_FALSE(w.Started());
+  EXPECT_FALSE(w.Start(nullptr));
+  EXPECT_TRUE(w.Start([release] {
+    while (!release->load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }));
+  EXPECT_TRUE(w.Started());
+  EXPECT_TRUE(w.IsRunning());
+  EXPECT_FALSE(w.Start([] {}));  // one thread at a time
+  release->store(true);
+  EXPECT_TRUE(w.JoinFor(5000));
+  EXPECT_FALSE(w.IsRunning());
+  EXPECT_FALSE(w.Started());
+  EXPECT_TRUE(w.JoinFor(0));  // nothing left to join
+}
+
+TEST(Worker, BoundedJoinDetachesAThreadThatDoesNotEnd) {
+  auto release = std::make_shared<std::atomic<bool>>(false);
+  plat::Worker w;
+  ASSERT_TRUE(w.Start([release] {
+    while (!release->load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }));
+  const auto t0 = std::chrono::steady_clock::now();
+  EXPECT_FALSE(w.JoinFor(30));
+  EXPECT_GE(std::chrono::steady_clock::now() - t0, std::chrono::milliseconds(30));
+  EXPECT_FALSE(w.Started());  // detached
+  EXPECT_TRUE(w.IsRunning()); // and still honest about its state
+  EXPECT_FALSE(w.JoinFor(0));
+
+  // Let the detached thread finish before the process goes on.
+  release->store(true);
+  EXPECT_TRUE(WaitFor([&] { return !w.IsRunning(); }, 5000));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+TEST(Worker, StartsAgainAfterTheFirstRunEnded) {
+  auto count = std::make_shared<std::atomic<int>>(0);
+  plat::Worker w;
+  ASSERT_TRUE(w.Start([count] { count->fetch_add(1); }));
+  ASSERT_TRUE(WaitFor([&] { return !w.IsRunning(); }, 5000));
+  EXPECT_TRUE(w.Started());  // ended but not yet joined
+  EXPECT_TRUE(w.Start([count] { count->fetch_add(10); }));
+  EXPECT_TRUE(w.JoinFor(5000));
+  EXPECT_EQ(count->load(), 11);
+}
+
+TEST(Worker, DestructorJoinsAFinishingThread) {
+  auto done = std::make_shared<std::atomic<bool>>(false);
+  {
+    plat::Worker w;
+    ASSERT_TRUE(w.Start([done] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      done->store(true);
+    }));
+  }
+  EXPECT_TRUE(done->load());
+}
+
+}  // namespace

@@ -1,0 +1,18 @@
+// Sanitizer settings built into every test program, so that they hold however the
+// test is started (ctest, by hand, under a debugger).
+extern "C" {
+
+// Leaks inside system libraries that the program cannot free.
+const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig\n"
+         "leak:libQt6\n"
+         "leak:libdbus\n"
+         "leak:libglib\n"
+         "leak:libgobject\n";
+}
+
+const char* __asan_default_options() { return "detect_leaks=1"; }
+
+const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
+
+}  // extern "C"

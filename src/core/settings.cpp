@@ -7,6 +7,7 @@
 
 #include "common/common_state.h"
 #include "core/core_state.h"
+#include "core/json_values.h"
 #include "core/log.h"
 #include "core/text.h"
 #include "picoammeter/pkm_state.h"
@@ -169,39 +170,12 @@ constexpr std::string_view kDeveloperModels[] = {"SGX400", "SGX401A", "SGX500", 
 
 bool IsTokenMember(const Setting& s) { return s.text == &httpAuthToken; }
 
-// JSON number (or boolean) truncated toward zero; values beyond the 64-bit range are
-// clamped. Anything else reads as 0.
-int64_t ReadInteger(const plat::Json& v) {
-  if (v.is_boolean()) return v.get<bool>() ? 1 : 0;
-  if (v.is_number_integer() && !v.is_number_unsigned()) return v.get<int64_t>();
-  if (v.is_number_unsigned()) {
-    const uint64_t u = v.get<uint64_t>();
-    return u > static_cast<uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<int64_t>(u);
-  }
-  if (v.is_number_float()) {
-    const double d = std::trunc(v.get<double>());
-    if (std::isnan(d)) return 0;
-    if (d >= 9223372036854775808.0) return INT64_MAX;
-    if (d < -9223372036854775808.0) return INT64_MIN;
-    return static_cast<int64_t>(d);
-  }
-  return 0;
-}
-
-double ReadNumber(const plat::Json& v) {
-  if (v.is_boolean()) return v.get<bool>() ? 1.0 : 0.0;
-  if (v.is_number()) return v.get<double>();
-  return 0.0;
-}
-
-std::string ReadText(const plat::Json& v) { return v.is_string() ? v.get<std::string>() : std::string(); }
-
 void ReadMember(const Setting& s, const plat::Json& section) {
   const auto it = section.find(s.member);
   if (it == section.end()) return;
   switch (s.kind) {
     case Kind::Text:
-      *s.text = ReadText(*it);
+      *s.text = ALL_JsonToText(*it);
       if (IsTokenMember(s) && !s.text->empty()) {
         // A token that is not in protected form is an old plain one: take it as is.
         std::string clear;
@@ -209,10 +183,10 @@ void ReadMember(const Setting& s, const plat::Json& section) {
       }
       break;
     case Kind::Integer:
-      *s.integer = ReadInteger(*it);
+      *s.integer = ALL_JsonToInteger(*it);
       break;
     case Kind::Number:
-      *s.number = ReadNumber(*it);
+      *s.number = ALL_JsonToReal(*it);
       break;
   }
 }
@@ -284,7 +258,7 @@ plat::Json BuildNicknames() {
         if (model == activeInstrument) continue;  // rebuilt from memory below
         plat::Json copy = plat::Json::object();
         if (names.is_object()) {
-          for (const auto& [channel, nick] : names.items()) copy[channel] = ReadText(nick);
+          for (const auto& [channel, nick] : names.items()) copy[channel] = ALL_JsonToText(nick);
         }
         block[model] = std::move(copy);
       }

@@ -1,0 +1,83 @@
+// Register-write and command frames and their sending over either transport.
+#include "links/register_frames.h"
+
+#include <array>
+
+#include "links/byte_order.h"
+#include "links/ftdi_link.h"
+#include "links/serial_link.h"
+
+namespace {
+
+using FrameBlock = std::array<uint8_t, kFrameBlockBytes>;
+
+// Hands one call's frames to its transport in one write. The serial write holds the
+// port lock for the whole block; the FTDI write holds FtdiMutex. Either way the block
+// reaches the wire whole, whatever other threads send at the same time.
+void SendBlock(const uint8_t* bytes, int64_t count, int64_t viaSerial) {
+  if (viaSerial != 0) {
+    ALL_WriteComBytes(bytes, count);  // nothing is written while the port is closed
+  } else {
+    ALL_FtdiWriteFrames(bytes, count);
+  }
+  TxByteCount += count;
+}
+
+// Slot value of a register; registers outside the image read as 0.
+int64_t RegisterValue(int64_t address) {
+  return (address >= 0 && address < kRegisterSlots) ? RegisterImage[address] : 0;
+}
+
+}  // namespace
+
+uint16_t ALL_FrameCheckWord(const uint8_t* frame) {
+  const uint32_t sum = ALL_ReadBe16(frame) + ALL_ReadBe16(frame + 2) + ALL_ReadBe16(frame + 4) +
+                       kFrameCheckBias;
+  return static_cast<uint16_t>(sum);  // carries beyond 16 bits are dropped
+}
+
+void ALL_BuildRegisterFrame(int64_t address, int64_t value, uint8_t* frame) {
+  const auto addr = static_cast<uint16_t>(address & kMaxFrameAddress);
+  ALL_PutBe16(frame, static_cast<uint16_t>(addr | (kRegisterWriteFlag << 8)));
+  ALL_PutBe32(frame + 2, static_cast<uint32_t>(value));
+  ALL_PutBe16(frame + kFrameCheckOffset, ALL_FrameCheckWord(frame));
+}
+
+void ALL_BuildCommandFrame(int64_t commandWord, uint8_t* frame) {
+  ALL_PutBe16(frame, static_cast<uint16_t>(commandWord));
+  ALL_PutBe32(frame + 2, 0);
+  ALL_PutBe16(frame + kFrameCheckOffset, ALL_FrameCheckWord(frame));
+}
+
+int64_t ALL_WriteRegisters(int64_t first, int64_t count, int64_t viaSerial) {
+  if (status_USB != 1) return 0;
+  const bool ascending = count > 0;
+  int64_t frames = ascending ? count : -count;
+  if (frames > kMaxFramesPerCall) frames = kMaxFramesPerCall;
+  // A descending run ends at `first`: -3000 sends first+2047 down to first.
+  const int64_t start = ascending ? first : first + frames - 1;
+
+  FrameBlock block;  // this call's own frames; 16 KiB on the caller's stack
+  for (int64_t i = 0; i < frames; ++i) {
+    const int64_t address = ascending ? start + i : start - i;
+    ALL_BuildRegisterFrame(address, RegisterValue(address), block.data() + i * kFrameBytes);
+  }
+  SendBlock(block.data(), frames * kFrameBytes, viaSerial);
+  return 0;
+}
+
+int64_t ALL_SendCommandFrame(int64_t commandWord, int64_t viaSerial) {
+  if (status_USB != 1) return 0;
+  std::array<uint8_t, kFrameBytes> frame;
+  ALL_BuildCommandFrame(commandWord, frame.data());
+  SendBlock(frame.data(), kFrameBytes, viaSerial);
+  return 0;
+}
+
+int64_t ALL_SetMaskBit(int64_t word, int64_t bit, int64_t value) {
+  if (bit < 0 || bit > 31) return word;
+  const int64_t mask = int64_t{1} << bit;
+  if (value == 1) return word | mask;
+  if (value == 0) return word & ~mask;
+  return word;
+}

@@ -1,0 +1,85 @@
+// The serial link of the curve tracer, the picoammeters and the power analyser PWX70:
+// the port (object kComPortObject, opened as "COM" + number), the 250 ms poll, the
+// fixed-size packet reader with its framing shift, and the 2000 ms watchdog. The
+// service thread that runs them is in service_thread.h.
+//
+//   Packets the reader checks (what the fields mean belongs to the families):
+//     "TRX" status frame, 32 bytes: bytes 0..29 as 15 big-endian words;
+//           (sum of the words + 0x5555) mod 65536 == big-endian word of bytes 30-31
+//     "PKM" packet, 16 bytes: (sum of bytes 0..14) mod 256 == byte 15
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+#include "links/links_state.h"
+
+constexpr int64_t kComPortObject = 29;       // the link's serial port object
+constexpr int64_t kServiceBaud = 115200;     // every caller opens at this rate
+constexpr int64_t kPollIntervalMs = 250;
+constexpr int64_t kPacketTimeoutMs = 2000;   // watchdog: strictly more drops the link
+constexpr int64_t kTrxPacketBytes = 32;
+constexpr int64_t kPkmPacketBytes = 16;
+constexpr int64_t kTrxCheckOffset = 30;      // check word, bytes 30-31
+constexpr int64_t kPkmCheckOffset = 15;      // check byte
+constexpr uint16_t kTrxCheckBias = 0x5555;
+constexpr int64_t kMaxPacketSkipBytes = 16;
+constexpr int64_t kBadPacketsPerShift = 2;   // bad packets that move the framing one byte
+static_assert(kTrxPacketBytes < kPacketByteSlots && kPkmPacketBytes < kPacketByteSlots,
+              "PacketBytes holds a whole packet");
+static_assert(kTrxCheckOffset + 2 == kTrxPacketBytes && kPkmCheckOffset + 1 == kPkmPacketBytes,
+              "the check closes the packet");
+
+// kLinkModel code of a model text ("TRX803", "PKM600", "PKM620", "PWX70"; any other
+// text is kLinkModelOther). Pure.
+int64_t ALL_LinkModelCode(std::string_view model);
+
+// Checks of one whole packet (32 and 16 bytes). Pure.
+bool ALL_CheckTrxPacket(const uint8_t* packet);
+bool ALL_CheckPkmPacket(const uint8_t* packet);
+
+// Opens "COM" + port at baud (8N1, no handshake, exclusive, DTR and RTS raised).
+// Success: status_USB 1, LastPollTime and LastGoodPacketTime stamped, returns 1.
+// Failure: status_USB 0, reported ("ERROR", "USB/COM service unable to start"),
+// returns 0. Also takes the link's model from activeInstrument. Main thread.
+int64_t ALL_OpenComPort(int64_t port, int64_t baud);
+
+// Closes the port when it is open and sets status_USB to 0 in any case. Any thread;
+// the port lock makes a close during another thread's write safe. Returns 0.
+int64_t ALL_CloseComPort();
+
+// Stamps LastGoodPacketTime, opens the port and, only when that succeeded, starts the
+// service thread. Returns 1 when the port is open and the thread runs, else 0.
+// Main thread (the power analyser's connect sequence).
+int64_t ALL_ConnectComPort(int64_t port, int64_t baud);
+
+// While this port is the open link (see below): sends the poll frame when status_USB
+// is 1 and intervalMs have passed since LastPollTime (which it stamps); for the PWX70
+// it also keeps PWX_KeepAliveGap and KeepAlivesSent. Service thread, under CommsMutex.
+// Returns 0.
+int64_t ALL_PollInstrument(int64_t intervalMs);
+
+// While this port is the open link: reads and checks one packet of the family tag
+// ("TRX" 32 bytes, "PKM" 16) when a whole one is queued; never waits for bytes. A good
+// packet goes to PacketBytes with PacketValidFlag 1 (and NewPacketFlag 1 for "PKM");
+// every second bad packet shifts the framing by one byte. A vanished port sets
+// status_USB to 0. Service thread, under CommsMutex.
+void ALL_ReadComPacket(std::string_view tag);
+
+// The watchdog, while this port is the open link: drops the link when no valid packet
+// came for more than 2000 ms, and, for the PWX70, when the port vanished under a live
+// link (both with a disconnect report). Service thread, under CommsMutex. Returns 0.
+//
+// "This port is the open link" runs from a successful ALL_OpenComPort to the next
+// ALL_CloseComPort. status_USB is shared with the FTDI link: an idle service thread
+// must never poll, read or time out on behalf of the signature analysers' device.
+int64_t ALL_CheckPacketTimeout();
+
+// --- the port itself, for the link's readers and senders (any thread; each call
+// holds the port lock)
+
+bool ALL_IsComPortOpen();
+int64_t ALL_ComBytesWaiting();
+// Reads at most count bytes of what is queued; returns the number read.
+int64_t ALL_ReadComBytes(uint8_t* bytes, int64_t count);
+// Writes all bytes in one locked write; nothing on a closed port. Returns the number written.
+int64_t ALL_WriteComBytes(const uint8_t* bytes, int64_t count);

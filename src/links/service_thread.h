@@ -1,0 +1,33 @@
+// The serial service thread: every millisecond while a serial instrument is in use it
+// runs the power analyser's receive step, then, under CommsMutex, the poll, the
+// watchdog and the packet reader with the family's decoder. Started when a family
+// connects, ended by the orderly stop, a family's disconnect or the watchdog.
+#pragma once
+#include <cstdint>
+
+constexpr int64_t kServicePassMs = 1;      // sleep at the start of every pass
+constexpr int64_t kStopDrainMs = 50;       // lets the output-off frames leave the port
+constexpr int64_t kServiceJoinMs = 1000;   // bound of every join of the thread
+
+// Makes sure the service thread runs: 1 when it runs (already or newly started), 0
+// when no new thread could be created. A thread that has ended, or that was told to
+// end, is joined (bounded) before a new one starts. Also takes the link's model from
+// activeInstrument. Main thread; may be called with CommsMutex held.
+int64_t ALL_StartUsbComService();
+
+// The orderly stop: nothing while status_USB is 0 (a running thread is left running;
+// one already told to end is joined). Otherwise the connected family's output is
+// switched off (curve tracer high voltage off and sweep stopped, picoammeter source
+// off, power analyser comms off) under CommsMutex, the frames get 50 ms to leave, the
+// thread is told to end and joined (bounded), and the port is closed. Main thread,
+// without CommsMutex held. Returns 0.
+int64_t ALL_StopUsbComService();
+
+// The quit path: the orderly stop, then the thread is told to end whatever the link
+// state and joined with a bound, so that it never outlives the program's state.
+// Main thread, without CommsMutex held. Returns 0.
+int64_t ALL_EndUsbComService();
+
+// The thread body; started only by ALL_StartUsbComService. Ends at the first pass that
+// sees ServiceStopFlag non-zero (also while it waits for CommsMutex).
+void ALL_UsbComServiceThread();

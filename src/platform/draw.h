@@ -1,0 +1,95 @@
+// Numbered images, fonts, the windowed drawing screen of a window, and drawing onto
+// them: raster passes (boxes, lines, circles, text, images, pixels) and vector paths.
+// Main thread only. Colours are 0x00BBGGRR (red in the low byte); where alpha
+// matters 0xAABBGGRR. Images and fonts are kept by the program's own numbers; pass
+// kNewNumber (ui.h) for a fresh one (>= 100000).
+#pragma once
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace plat {
+
+// --- images
+// Creates an image filled with `colour`; depth 24 (no alpha) or 32 (alpha, filled
+// opaque). An image of the same number is freed first. Returns the number, 0 on failure.
+int64_t CreateImage(int64_t number, int width, int height, int depth = 24, int64_t colour = 0);
+// Loads a PNG, JPEG or ICO (PNG or DIB payload) file; 0 when it cannot be read.
+// Images with transparency keep their alpha (depth 32).
+int64_t LoadImage(int64_t number, std::string_view file);
+bool SaveImagePng(int64_t image, std::string_view file);
+// A new image holding a copy of the rectangle (clipped to the source).
+int64_t GrabImage(int64_t source, int64_t number, int x, int y, int width, int height);
+void FreeImage(int64_t image);
+bool ImageExists(int64_t image);
+int ImageWidth(int64_t image);
+int ImageHeight(int64_t image);
+int ImageDepth(int64_t image);
+
+// --- fonts
+enum FontFlag : unsigned { kFontBold = 1u << 0, kFontProof = 1u << 1, kFontItalic = 1u << 2 };
+// Loads a font by face name ("Calibri" resolves to the metric-compatible Carlito) and
+// size in points at 96 dpi. Returns the number, 0 on failure.
+int64_t LoadFont(int64_t number, std::string_view face, double points, unsigned flags = 0);
+void FreeFont(int64_t font);
+bool FontExists(int64_t font);
+
+// --- the windowed drawing screen: a double-buffered surface on a window's inner area
+// at (x, y) with the given pixel size (not stretched with the window). Frames are drawn
+// onto the back buffer (a pass on ScreenTarget()) and shown by FlipScreen.
+bool OpenScreen(int64_t window, int x, int y, int width, int height);
+void CloseScreen();
+bool ScreenOpen();
+void FlipScreen();
+int ScreenWidth();
+int ScreenHeight();
+// Mouse position relative to the window's inner area; -1 when outside it.
+int WindowMouseX(int64_t window);
+int WindowMouseY(int64_t window);
+
+// --- drawing targets
+struct DrawTarget {
+  enum Kind { kNone, kImage, kScreen } kind = kNone;
+  int64_t image = 0;
+};
+DrawTarget ImageTarget(int64_t image);
+DrawTarget ScreenTarget();
+
+// --- raster drawing passes. One pass is open at a time; every call draws on it and is
+// clipped to the target. StartDrawing fails (false) when the target does not exist.
+bool StartDrawing(DrawTarget target);
+void StopDrawing();
+bool DrawingStarted();
+enum DrawMode { kDrawDefault, kDrawTransparentText, kDrawAlphaBlend };
+void SetDrawingMode(DrawMode mode);  // text background opaque (default) or transparent
+void SetDrawingFont(int64_t font);   // 0: the default font
+void Box(int x, int y, int width, int height, int64_t colour);           // filled
+void Line(int x1, int y1, int x2, int y2, int64_t colour);               // 1 pixel, both ends
+void Circle(int x, int y, int radius, int64_t colour);                   // filled
+// Text with its top-left corner at (x, y): ink colour and, unless the mode is
+// transparent, a background box of the text's size. Returns the x after the text.
+int DrawText(int x, int y, std::string_view text, int64_t colour, int64_t background = 0);
+// Text turned by 90 degrees counter-clockwise (reads bottom to top), its top-left
+// corner (before turning) at (x, y).
+void DrawRotatedText(int x, int y, std::string_view text, int64_t colour);
+int TextWidth(std::string_view text);   // in the pass's font; stable run after run
+int TextHeight(std::string_view text);
+void DrawImage(int64_t image, int x, int y);                       // alpha sources blend
+void DrawImageScaled(int64_t image, int x, int y, int width, int height);
+int64_t Point(int x, int y);               // 0x00BBGGRR; 0 outside the target
+void Plot(int x, int y, int64_t colour);   // fast single pixel
+
+// --- vector drawing on a target, anti-aliased. Source colours are 0xAABBGGRR.
+bool StartVectorDrawing(DrawTarget target);
+void StopVectorDrawing();
+void MovePathCursor(double x, double y);
+void AddPathLine(double x, double y);          // to an absolute point
+void AddPathCircle(double x, double y, double radius);
+void ClosePath();
+void SetVectorSourceColour(int64_t abgr);
+enum StrokeStyle { kStrokeSolid, kStrokeDash, kStrokeDot };
+// Strokes the current path with round ends and joins, then clears the path.
+void StrokePath(double width, StrokeStyle style = kStrokeSolid);
+void FillPath();                               // fills, then clears the path
+
+}  // namespace plat

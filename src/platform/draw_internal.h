@@ -1,0 +1,80 @@
+// Shared state of the drawing layer (draw.h): the numbered images and fonts, the
+// painters of the open drawing passes, the screen's back buffer and the image file
+// codecs. Private to src/platform/draw_*.cpp; everything here is main thread only.
+#pragma once
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QRect>
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/draw.h"
+
+class QPainter;
+
+namespace plat::drawdetail {
+
+// Largest image the layer makes or decodes: 16384 pixels a side and 64 Mpixel in all
+// (256 MB at 4 bytes a pixel); larger files are refused as broken.
+constexpr int kMaxImageSide = 16384;
+constexpr int64_t kMaxImagePixels = int64_t{64} << 20;
+
+// Numbered images (program numbers -> pixels). Every stored image is either
+// Format_RGB32 (depth 24, alpha byte 0xFF) or Format_ARGB32 (depth 32, not
+// premultiplied). Main thread.
+extern std::map<int64_t, QImage> gImages;
+
+QImage* FindImage(int64_t image);
+// Stores pixels under a number (kNewNumber: the lowest free one >= 100000), ending any
+// pass on the image it replaces. Returns the number, 0 when the number is invalid or
+// the image is null.
+int64_t StoreImage(int64_t number, QImage image);
+// The pixels a target names: a stored image or the open screen's back buffer;
+// nullptr when it does not exist.
+QImage* TargetImage(DrawTarget target);
+// The open screen's back buffer, nullptr when no screen is open (draw_screen.cpp).
+QImage* ScreenBuffer();
+
+// --- painters. A raster pass and a vector pass may be open on the same image at once;
+// Qt allows one painter per image, so the second pass shares the first one's painter.
+// Each drawing call sets the painter state it needs (hints, pen, mode).
+std::shared_ptr<QPainter> PainterFor(QImage* image);
+// Ends every pass drawing on the image (before its pixels are freed or replaced).
+void EndPassesOn(const QImage* image);
+void EndRasterPassOn(const QImage* image);   // draw_raster.cpp
+void EndVectorPassOn(const QImage* image);   // draw_vector.cpp
+
+// The part of the rectangle (x, y, width, height) inside bounds; empty when none.
+// Computed in 64 bits, so that far-off coordinates do not overflow.
+QRect ClipRect(int64_t x, int64_t y, int64_t width, int64_t height, const QRect& bounds);
+
+// --- colours
+// 0x00BBGGRR as an opaque colour (the top byte is ignored).
+QColor OpaqueColour(int64_t bgr);
+// 0xAABBGGRR with its alpha.
+QColor AlphaColour(int64_t abgr);
+// A pixel as 0x00BBGGRR.
+int64_t BgrOf(QRgb pixel);
+
+// --- fonts (draw_fonts.cpp)
+// The font of a number; the default font (Carlito, 10 points) for 0 or an unknown one.
+const QFont& FontFor(int64_t font);
+
+// --- image files (draw_codecs.cpp). Pure: bytes in, pixels out; a null image when the
+// bytes are not a readable image of the kind. Results are Format_RGB32 or, when the
+// file has transparency, Format_ARGB32.
+QImage DecodePng(const uint8_t* data, size_t size);
+QImage DecodeJpeg(const uint8_t* data, size_t size);
+QImage DecodeIco(const uint8_t* data, size_t size);
+// PNG, JPEG or ICO by the file's first bytes.
+QImage DecodeImage(const uint8_t* data, size_t size);
+// Writes an image as PNG (RGB for depth 24, RGBA for depth 32); false on failure,
+// leaving no partial file behind.
+bool WritePngFile(const QImage& image, const std::string& path);
+
+}  // namespace plat::drawdetail

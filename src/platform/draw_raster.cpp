@@ -1,0 +1,232 @@
+// Raster drawing passes on an image or the screen's back buffer: boxes, lines,
+// circles, text, images and single pixels, all pixel-exact (no anti-aliasing except
+// in the glyphs of text) and clipped to the target. Also the painters shared by the
+// raster and the vector passes.
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "platform/draw_internal.h"
+#include "platform/ui_internal.h"
+
+namespace plat {
+
+namespace {
+
+struct RasterPass {
+  bool open = false;
+  QImage* image = nullptr;              // the target's pixels
+  std::shared_ptr<QPainter> painter;
+  DrawMode mode = kDrawDefault;
+  int64_t font = 0;
+};
+
+RasterPass gPass;   // the one raster pass; main thread
+
+// Painters open on images, so that a second pass on the same image shares one.
+std::vector<std::pair<const QImage*, std::weak_ptr<QPainter>>> gPainters;
+
+bool Blending() { return gPass.mode == kDrawAlphaBlend; }
+
+// A colour as the pass's mode reads it: opaque, or with its top byte as alpha.
+QColor PassColour(int64_t colour) {
+  return Blending() ? drawdetail::AlphaColour(colour) : drawdetail::OpaqueColour(colour);
+}
+
+// Prepares the painter for pixel-exact filling in the pass's mode; nullptr without a
+// pass. Opaque drawing replaces pixels (alpha included) rather than blending.
+QPainter* FillPainter() {
+  if (!gPass.open) return nullptr;
+  QPainter* p = gPass.painter.get();
+  p->setRenderHint(QPainter::Antialiasing, false);
+  p->setCompositionMode(Blending() ? QPainter::CompositionMode_SourceOver
+                                   : QPainter::CompositionMode_Source);
+  return p;
+}
+
+// The painter for text and images, which blend in every mode.
+QPainter* BlendPainter() {
+  if (!gPass.open) return nullptr;
+  QPainter* p = gPass.painter.get();
+  p->setRenderHint(QPainter::Antialiasing, false);
+  p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  return p;
+}
+
+// The font of the open pass; the default font outside a pass.
+const QFont& PassFont() { return drawdetail::FontFor(gPass.open ? gPass.font : 0); }
+
+}  // namespace
+
+namespace drawdetail {
+
+std::shared_ptr<QPainter> PainterFor(QImage* image) {
+  std::erase_if(gPainters, [](const auto& entry) { return entry.second.expired(); });
+  for (const auto& [device, painter] : gPainters) {
+    if (device == image) return painter.lock();
+  }
+  auto painter = std::make_shared<QPainter>();
+  if (!painter->begin(image)) return nullptr;
+  gPainters.emplace_back(image, painter);
+  return painter;
+}
+
+void EndRasterPassOn(const QImage* image) {
+  if (gPass.open && gPass.image == image) StopDrawing();
+}
+
+}  // namespace drawdetail
+
+bool StartDrawing(DrawTarget target) {
+  StopDrawing();
+  QImage* image = drawdetail::TargetImage(target);
+  if (!image) return false;
+  std::shared_ptr<QPainter> painter = drawdetail::PainterFor(image);
+  if (!painter) return false;
+  gPass.open = true;
+  gPass.image = image;
+  gPass.painter = std::move(painter);
+  gPass.mode = kDrawDefault;
+  gPass.font = 0;
+  return true;
+}
+
+void StopDrawing() {
+  // The painter ends when the vector pass, if one shares it, lets go of it too.
+  gPass = RasterPass{};
+}
+
+bool DrawingStarted() { return gPass.open; }
+
+void SetDrawingMode(DrawMode mode) { gPass.mode = mode; }
+
+void SetDrawingFont(int64_t font) { gPass.font = font; }
+
+void Box(int x, int y, int width, int height, int64_t colour) {
+  QPainter* p = FillPainter();
+  if (!p) return;
+  // A negative size reaches left of or above the corner.
+  int64_t left = x, top = y, w = width, h = height;
+  if (w < 0) left += w, w = -w;
+  if (h < 0) top += h, h = -h;
+  const QRect area = drawdetail::ClipRect(left, top, w, h, gPass.image->rect());
+  if (!area.isEmpty()) p->fillRect(area, PassColour(colour));
+}
+
+void Line(int x1, int y1, int x2, int y2, int64_t colour) {
+  QPainter* p = FillPainter();
+  if (!p) return;
+  if (x1 == x2 && y1 == y2) {
+    Box(x1, y1, 1, 1, colour);
+    return;
+  }
+  // A cosmetic (0-width) pen without anti-aliasing sets one pixel per step, both end
+  // points included.
+  p->setPen(QPen(PassColour(colour), 0));
+  p->drawLine(x1, y1, x2, y2);
+}
+
+void Circle(int x, int y, int radius, int64_t colour) {
+  QPainter* p = FillPainter();
+  if (!p || radius < 0) return;
+  // Row by row: the pixels whose centres lie within radius + 1/2 of the centre,
+  // dx² + dy² <= r² + r, so the disc is 2r + 1 pixels across and symmetric.
+  const QColor c = PassColour(colour);
+  const QRect bounds = gPass.image->rect();
+  const int64_t r = radius, limit = r * r + r;
+  for (int64_t dy = -r; dy <= r; ++dy) {
+    const auto half = static_cast<int64_t>(std::sqrt(static_cast<double>(limit - dy * dy)));
+    const QRect row = drawdetail::ClipRect(int64_t{x} - half, int64_t{y} + dy, 2 * half + 1, 1, bounds);
+    if (!row.isEmpty()) p->fillRect(row, c);
+  }
+}
+
+int DrawText(int x, int y, std::string_view text, int64_t colour, int64_t background) {
+  QPainter* p = BlendPainter();
+  if (!p || !ApplicationReady()) return x;
+  const QString s = uidetail::ToQ(text);
+  const QFontMetrics metrics(PassFont());
+  const int width = metrics.horizontalAdvance(s);
+  if (gPass.mode != kDrawTransparentText) {
+    const QColor box = PassColour(background);
+    FillPainter()->fillRect(QRect(x, y, width, metrics.height()), box);
+    p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  }
+  p->setFont(PassFont());
+  p->setPen(PassColour(colour));
+  p->drawText(QPoint(x, y + metrics.ascent()), s);
+  return x + width;
+}
+
+void DrawRotatedText(int x, int y, std::string_view text, int64_t colour) {
+  QPainter* p = BlendPainter();
+  if (!p || !ApplicationReady()) return;
+  const QFontMetrics metrics(PassFont());
+  p->save();
+  p->translate(x, y);
+  p->rotate(-90.0);   // counter-clockwise on the screen: the text reads upwards
+  p->setFont(PassFont());
+  p->setPen(PassColour(colour));
+  p->drawText(QPoint(0, metrics.ascent()), uidetail::ToQ(text));
+  p->restore();
+}
+
+int TextWidth(std::string_view text) {
+  if (!ApplicationReady()) return 0;
+  return QFontMetrics(PassFont()).horizontalAdvance(uidetail::ToQ(text));
+}
+
+int TextHeight(std::string_view /*text*/) {
+  // The font's line height, the same for every text (an empty one too).
+  if (!ApplicationReady()) return 0;
+  return QFontMetrics(PassFont()).height();
+}
+
+void DrawImage(int64_t image, int x, int y) {
+  QPainter* p = BlendPainter();
+  const QImage* source = drawdetail::FindImage(image);
+  if (!p || !source) return;
+  // Drawing an image onto itself reads a copy.
+  p->drawImage(QPoint(x, y), source == gPass.image ? source->copy() : *source);
+}
+
+void DrawImageScaled(int64_t image, int x, int y, int width, int height) {
+  QPainter* p = BlendPainter();
+  const QImage* source = drawdetail::FindImage(image);
+  if (!p || !source || width <= 0 || height <= 0) return;
+  if (width == source->width() && height == source->height()) {
+    DrawImage(image, x, y);
+    return;
+  }
+  // Scaled apart first: Qt's smooth scaling averages the pixels of a reduction,
+  // which drawing through a scaled painter would not.
+  p->drawImage(QPoint(x, y),
+               source->scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+}
+
+int64_t Point(int x, int y) {
+  if (!gPass.open || !gPass.image->rect().contains(x, y)) return 0;
+  return drawdetail::BgrOf(reinterpret_cast<const QRgb*>(gPass.image->constScanLine(y))[x]);
+}
+
+void Plot(int x, int y, int64_t colour) {
+  if (!gPass.open || !gPass.image->rect().contains(x, y)) return;
+  QRgb& pixel = reinterpret_cast<QRgb*>(gPass.image->scanLine(y))[x];
+  const QColor c = PassColour(colour);
+  const int a = c.alpha();
+  if (a == 255) {
+    pixel = qRgb(c.red(), c.green(), c.blue());
+    return;
+  }
+  // Blending mode: source over the pixel (not premultiplied).
+  const auto mix = [a](int s, int d) { return (s * a + d * (255 - a) + 127) / 255; };
+  const int da = qAlpha(pixel);
+  pixel = qRgba(mix(c.red(), qRed(pixel)), mix(c.green(), qGreen(pixel)),
+                mix(c.blue(), qBlue(pixel)), a + (da * (255 - a) + 127) / 255);
+}
+
+}  // namespace plat

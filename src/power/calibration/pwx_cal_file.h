@@ -1,0 +1,9 @@
+// The PWX70's calibration file.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+// Reads "settings/PWX70_cal.JSON" (the file named) into the per-range calibration and
+// computes its coefficients; a missing file leaves them as they were. Main thread.
+// Returns 0.
+int64_t PWX70_LoadCalibrationFile(std::string_view file);

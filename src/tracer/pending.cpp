@@ -1,0 +1,41 @@
+// Placeholders of the curve tracer's procedures that other subsystems call, until the
+// curve tracer lands: each does nothing and returns its failure value.
+#include "tracer/tracer_link.h"
+
+int64_t TRX_DecodeStatusPacket() { return 0; }
+int64_t TRX_SendSweepConfiguration(int64_t) { return 0; }
+
+#include "tracer/control_values.h"
+
+int64_t TRX_ApplyControlValues() { return 0; }
+
+#include "tracer/trx_data_files.h"
+#include "tracer/trx_graph.h"
+#include "tracer/trx_ribbon.h"
+#include "tracer/trx_tick.h"
+
+int64_t TRX803_Tick() { return 0; }
+int64_t TRX_LoadCalibrationFile(std::string_view) { return 0; }
+int64_t TRX_ComputeCalibrationCoefficients() { return 0; }
+int64_t TRX_LoadTestConfigurations() { return 0; }
+int64_t TRX_OpenSampleRun() { return 0; }
+int64_t TRX_ComputeLiveGraphExtents(double, double) { return 0; }
+int64_t TRX_FormatRunSettingsSummary() { return 0; }
+int64_t TRX_InitTraceStyles() { return 0; }
+int64_t TRX_ComputeGraphScale(double, double, double, double) { return 0; }
+int64_t TRX_RibbonNpnButton(int64_t, int64_t, int64_t, int64_t, int64_t, int64_t) { return 0; }
+int64_t TRX_RibbonPnpButton(int64_t, int64_t, int64_t, int64_t, int64_t, int64_t) { return 0; }
+int64_t TRX_RibbonNenhButton(int64_t, int64_t, int64_t, int64_t, int64_t, int64_t) { return 0; }
+int64_t TRX_RibbonPenhButton(int64_t, int64_t, int64_t, int64_t, int64_t, int64_t) { return 0; }
+int64_t TRX_RibbonNdeplButton(int64_t, int64_t, int64_t, int64_t, int64_t, int64_t) { return 0; }
+int64_t TRX_RibbonPdeplButton(int64_t, int64_t, int64_t, int64_t, int64_t, int64_t) { return 0; }
+int64_t TRX_RibbonNjfetButton(int64_t, int64_t, int64_t, int64_t, int64_t, int64_t) { return 0; }
+int64_t TRX_RibbonPjfetButton(int64_t, int64_t, int64_t, int64_t, int64_t, int64_t) { return 0; }
+int64_t TRX_RibbonDiodeButton(int64_t, int64_t, int64_t, int64_t, int64_t, int64_t) { return 0; }
+int64_t TRX_RibbonZenerButton(int64_t, int64_t, int64_t, int64_t, int64_t, int64_t) { return 0; }
+int64_t TRX_RibbonScrButton(int64_t, int64_t, int64_t, int64_t, int64_t, int64_t) { return 0; }
+int64_t TRX_RibbonTriacQ1Button(int64_t, int64_t, int64_t, int64_t, int64_t, int64_t) { return 0; }
+int64_t TRX_RibbonTriacQ2Button(int64_t, int64_t, int64_t, int64_t, int64_t, int64_t) { return 0; }
+int64_t TRX_RibbonTriacQ3Button(int64_t, int64_t, int64_t, int64_t, int64_t, int64_t) { return 0; }
+int64_t TRX_RibbonTriacQ4Button(int64_t, int64_t, int64_t, int64_t, int64_t, int64_t) { return 0; }
+int64_t TRX_RibbonOptoButton(int64_t, int64_t, int64_t, int64_t, int64_t, int64_t) { return 0; }

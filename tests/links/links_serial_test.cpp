@@ -1,0 +1,232 @@
+// The serial link without its thread: the open, the poll's timing, the watchdog, the
+// packet reader's framing and the vanished port, each step called as the service
+// thread calls it.
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+#include "links/links_serial_fixture.h"
+#include "picoammeter/pkm_link.h"
+#include "tracer/tracer_link.h"
+
+namespace {
+
+using linktest::kBaud;
+using linktest::kCom;
+using linktest::SerialLinkTest;
+
+// One read step as the service thread runs it.
+void ReadStep(std::string_view tag) {
+  std::lock_guard<std::mutex> hold(CommsMutex);
+  ALL_ReadComPacket(tag);
+}
+
+sim::Bytes TrxPacket(int k) {
+  return sim::MakeTrxPacket(static_cast<uint16_t>(0x0100 + k), static_cast<uint16_t>(0xA000 + k), -k, k * 1000,
+                            7, 0x12345678);
+}
+
+sim::Bytes PkmPacket(int k) { return sim::MakePkmPacket(0x1000, static_cast<uint16_t>(k), -k, 0x7FFFFF, 3); }
+
+std::vector<uint8_t> PacketBytesAsBytes(size_t size) {
+  std::vector<uint8_t> out;
+  for (size_t i = 0; i < size; ++i) out.push_back(static_cast<uint8_t>(PacketBytes[i]));
+  return out;
+}
+
+TEST_F(SerialLinkTest, OpenStampsTheClockAndAFailedOpenIsReported) {
+  HoldClock(5000);
+  Connect("TRX803", false);
+  EXPECT_EQ(status_USB, 1);
+  EXPECT_EQ(LastPollTime, 5000);
+  EXPECT_EQ(LastGoodPacketTime, 5000);
+  EXPECT_TRUE(peer_->FarEndOpen());
+  EXPECT_TRUE(Boxes().empty());
+
+  // A number nobody registered: reported, link down, and a connect starts no thread.
+  EXPECT_EQ(ALL_ConnectComPort(240, kBaud), 0);
+  EXPECT_EQ(status_USB, 0);
+  EXPECT_FALSE(UsbComThread.Started());
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{
+                         "ERROR - USB/COM service unable to start | Check instrument is connected via "
+                         "USB and COM port number is correct."}));
+}
+
+TEST_F(SerialLinkTest, PollGoesOutEvery250MsOfTheClock) {
+  struct Step {
+    int64_t at;
+    int64_t polls;
+  };
+  HoldClock(10000);
+  activeInstrument = "PWX70";  // also keeps the keep-alive diagnostics
+  ASSERT_EQ(ALL_OpenComPort(kCom, kBaud), 1);
+  const Step steps[] = {{10000, 0}, {10249, 0}, {10300, 1}, {10549, 1}, {10550, 2}, {11000, 3}};
+  for (const Step& s : steps) {
+    now_ = s.at;
+    ALL_PollInstrument(250);
+    ASSERT_TRUE(WaitFor([&] { return peer_->PollCount() >= s.polls; })) << "at " << s.at;
+    EXPECT_EQ(peer_->PollCount(), s.polls) << "at " << s.at;
+  }
+  EXPECT_EQ(LastPollTime, 11000);
+  EXPECT_EQ(KeepAlivesSent, 3);
+  EXPECT_EQ(PWX_KeepAliveGap, 450);  // the longest gap: 10550 -> 11000
+
+  status_USB = 0;  // link down: nothing sent, nothing stamped
+  now_ = 20000;
+  ALL_PollInstrument(250);
+  EXPECT_EQ(LastPollTime, 11000);
+}
+
+TEST_F(SerialLinkTest, WatchdogTripsOnlyAfterMoreThan2000Ms) {
+  struct Case {
+    const char* model;
+    int64_t silentMs;
+    bool trips;
+  };
+  const Case cases[] = {
+      {"TRX803", 2000, false}, {"TRX803", 2001, true}, {"PWX70", 2000, false}, {"PWX70", 2001, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.model) + " silent for " + std::to_string(c.silentMs) + " ms");
+    HoldClock(1000);
+    Connect(c.model, false);
+    ServiceStopFlag = 0;
+    InstrumentState = 2;
+    TRX_HvOn = 1;
+    DisconnectReason.clear();
+    now_ = 1000 + c.silentMs;
+    {
+      std::lock_guard<std::mutex> hold(CommsMutex);
+      ALL_CheckPacketTimeout();
+    }
+    EXPECT_EQ(status_USB, c.trips ? 0 : 1);
+    EXPECT_EQ(ALL_IsComPortOpen(), !c.trips);
+    EXPECT_EQ(ServiceStopFlag, c.trips ? 1 : 0);
+    EXPECT_EQ(InstrumentState, c.trips ? 0 : 2);
+    EXPECT_EQ(TRX_HvOn, c.trips ? 0 : 1);
+    const bool pwxReason = c.trips && std::string(c.model) == "PWX70";
+    EXPECT_EQ(DisconnectReason, pwxReason ? "TIMEOUT: no valid packet for >2000ms" : "");
+    ALL_CloseComPort();
+  }
+}
+
+// A stream that starts one byte late: two bad packets per one-byte shift bring the
+// reads back into step, the shifting read takes one byte more.
+TEST_F(SerialLinkTest, ReaderFallsBackIntoStepAfterAOneByteMisalignment) {
+  struct Case {
+    std::string tag;
+    int size;
+    sim::Bytes (*packet)(int);
+  };
+  const Case cases[] = {{"TRX", 32, TrxPacket}, {"PKM", 16, PkmPacket}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tag);
+    Connect(c.tag == "TRX" ? "TRX803" : "PKM600", false);
+    PacketSkipBytes = 0;
+    BadPacketCount = 0;
+    RxByteCount = 0;
+    NewPacketFlag = 0;
+    sim::Bytes stream = {0xEE};  // the stray byte
+    for (int k = 0; k < 5; ++k) {
+      const sim::Bytes p = c.packet(k);
+      stream.insert(stream.end(), p.begin(), p.end());
+    }
+    ASSERT_TRUE(peer_->Send(stream));
+    ASSERT_TRUE(WaitQueued(static_cast<int64_t>(stream.size())));
+
+    const int64_t readSizes[] = {c.size, c.size, c.size + 1, c.size};
+    const bool goods[] = {false, false, false, true};
+    int64_t total = 0;
+    for (int i = 0; i < 4; ++i) {
+      PacketValidFlag = 0;
+      ReadStep(c.tag);
+      total += readSizes[i];
+      EXPECT_EQ(RxByteCount, total) << "read " << i + 1;
+      EXPECT_EQ(PacketValidFlag, goods[i] ? 1 : 0) << "read " << i + 1;
+    }
+    // The fourth read is packet 3 whole: the stray byte, 2 x 32 (or 16) and the
+    // dropped byte have gone before it.
+    EXPECT_EQ(PacketBytesAsBytes(static_cast<size_t>(c.size)), c.packet(3));
+    EXPECT_EQ(NewPacketFlag, c.tag == "PKM" ? 1 : 0);
+    EXPECT_EQ(PacketSkipBytes, 0);
+    EXPECT_EQ(BadPacketCount, 1);  // a good packet does not reset the count
+    ALL_CloseComPort();
+  }
+}
+
+TEST_F(SerialLinkTest, ABadPicoammeterPacketIsNotDecoded) {
+  Connect("PKM600", false);
+  ASSERT_TRUE(peer_->Send(sim::Corrupted(PkmPacket(1))));
+  ASSERT_TRUE(WaitQueued(16));
+  ReadStep("PKM");
+  EXPECT_EQ(PacketValidFlag, 0);
+  EXPECT_EQ(NewPacketFlag, 0);
+  EXPECT_EQ(BadPacketCount, 1);
+  EXPECT_EQ(PacketSkipBytes, 0);
+}
+
+// The read takes only what is queued: with a shift owed and no byte after the packet
+// yet, it reads the packet now and keeps the shift for the next read.
+TEST_F(SerialLinkTest, ReaderNeverWaitsForTheSkippedByte) {
+  HoldClock(3000);
+  Connect("TRX803", false);
+  PacketSkipBytes = 1;
+  ASSERT_TRUE(peer_->Send(TrxPacket(1)));
+  ASSERT_TRUE(WaitQueued(32));
+  now_ = 3500;
+  const auto before = std::chrono::steady_clock::now();
+  ReadStep("TRX");
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(100));
+  EXPECT_EQ(PacketValidFlag, 1);
+  EXPECT_EQ(LastGoodPacketTime, 3500);
+  EXPECT_EQ(RxByteCount, 32);
+  EXPECT_EQ(PacketSkipBytes, 1);
+
+  // The owed byte is dropped behind the next packet, and the stream is in step after.
+  sim::Bytes next = TrxPacket(2);
+  next.push_back(0xEE);
+  const sim::Bytes third = TrxPacket(3);
+  next.insert(next.end(), third.begin(), third.end());
+  ASSERT_TRUE(peer_->Send(next));
+  ASSERT_TRUE(WaitQueued(65));
+  PacketValidFlag = 0;
+  ReadStep("TRX");
+  EXPECT_EQ(PacketValidFlag, 1);
+  EXPECT_EQ(RxByteCount, 32 + 33);
+  EXPECT_EQ(PacketSkipBytes, 0);
+  PacketValidFlag = 0;
+  ReadStep("TRX");
+  EXPECT_EQ(PacketValidFlag, 1);
+  EXPECT_EQ(PacketBytesAsBytes(32), third);
+}
+
+TEST_F(SerialLinkTest, AVanishedPortTakesTheLinkDown) {
+  // Curve tracer: the packet reader sees it and drops the link flag.
+  Connect("TRX803", false);
+  InstrumentState = 2;
+  peer_->Vanish();
+  ReadStep("TRX");
+  EXPECT_EQ(status_USB, 0);
+  EXPECT_EQ(InstrumentState, 2);  // the family's own status handling takes it from here
+
+  // Power analyser: no packet reader; its watchdog sees the vanished port.
+  ALL_CloseComPort();
+  peer_.reset();  // the old peer unregisters COM7 before the new one registers it
+  peer_ = std::make_unique<sim::PtyPeer>(kCom);
+  ASSERT_TRUE(peer_->Ok());
+  HoldClock(1000);
+  Connect("PWX70", false);
+  InstrumentState = 1;
+  peer_->Vanish();
+  {
+    std::lock_guard<std::mutex> hold(CommsMutex);
+    ALL_CheckPacketTimeout();
+  }
+  EXPECT_EQ(status_USB, 0);
+  EXPECT_EQ(InstrumentState, 0);
+  EXPECT_EQ(ServiceStopFlag, 1);
+  EXPECT_EQ(DisconnectReason.rfind("SERIAL PORT VANISHED: ", 0), 0u) << DisconnectReason;
+  EXPECT_FALSE(ALL_IsComPortOpen());
+}
+
+}  // namespace

@@ -1,0 +1,156 @@
+// The serial service thread against a pseudo-terminal instrument: streaming packets,
+// the watchdog ending the thread, restarts, and the orderly stop.
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+#include "links/links_serial_fixture.h"
+#include "links/register_frames.h"
+#include "picoammeter/pkm_state.h"
+#include "power/pwx_link.h"
+#include "tracer/trx_state.h"
+
+namespace {
+
+using linktest::SerialLinkTest;
+
+constexpr int64_t kLineBytesPerSecond = 115200 / 10;  // 8N1: ten bits per byte
+
+sim::Bytes TrxPacket(int64_t k) {
+  return sim::MakeTrxPacket(static_cast<uint16_t>(k), 0, 1, 2, 3, static_cast<int32_t>(k));
+}
+
+TEST_F(SerialLinkTest, ThreadKeepsUpWithAStreamAtLineRate) {
+  Connect("TRX803", true);
+  peer_->Stream(TrxPacket, kLineBytesPerSecond);
+  // Longer than the watchdog's 2000 ms: only the packets keep the link up.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2300));
+  peer_->Silence();
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the packet in flight lands
+  const int64_t streamed = peer_->PacketsStreamed();
+  EXPECT_GT(streamed, 700);  // about 360 packets a second
+  // Whatever was still queued when the stream stopped is worked off within moments.
+  EXPECT_TRUE(WaitFor([streamed] { return RxByteCount == 32 * streamed; }, 500))
+      << RxByteCount / 32 << " of " << streamed << " packets read";
+
+  std::lock_guard<std::mutex> hold(CommsMutex);  // a consistent look at the counters
+  EXPECT_EQ(status_USB, 1);
+  EXPECT_TRUE(UsbComThread.IsRunning());
+  EXPECT_EQ(BadPacketCount, 0);
+  EXPECT_EQ(PacketValidFlag, 1);
+  EXPECT_GE(peer_->PollCount(), 8);  // one every 250 ms
+  EXPECT_EQ(peer_->BadFrameCount(), 0);
+}
+
+TEST_F(SerialLinkTest, WatchdogEndsTheThreadAndTheNextConnectStartsAnother) {
+  for (const char* model : {"TRX803", "PKM700"}) {
+    SCOPED_TRACE(model);
+    HoldClock(1000);
+    Connect(model, true);
+    InstrumentState = 2;
+    RxByteCount = 0;
+    for (int k = 0; k < 3; ++k) ASSERT_TRUE(peer_->Send(TrxPacket(k)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const int64_t goodBefore = LastGoodPacketTime;
+
+    now_ = goodBefore + 2001;
+    ASSERT_TRUE(WaitFor([] { return !UsbComThread.IsRunning(); })) << "the thread did not end";
+    EXPECT_EQ(status_USB, 0);
+    EXPECT_EQ(InstrumentState, 0);
+    EXPECT_EQ(ServiceStopFlag, 1);
+    EXPECT_TRUE(peer_->WaitForFarEndClosed(2000));
+    if (std::string(model) == "PKM700") {
+      EXPECT_EQ(RxByteCount, 0);  // nothing was read
+    }
+
+    // Reconnect: the finished thread is joined and a new one runs.
+    Connect(model, true);
+    EXPECT_EQ(ServiceStopFlag, 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_TRUE(UsbComThread.IsRunning());
+    EXPECT_EQ(status_USB, 1);
+    ALL_StopUsbComService();
+  }
+}
+
+// A family disconnects (stop flag set) and connects again at once, holding CommsMutex
+// as it does: the old thread is still running but on its way out. The start must not
+// count on it, nor wait for a lock it holds itself.
+TEST_F(SerialLinkTest, RestartWhileTheOldThreadIsEnding) {
+  Connect("TRX803", true);
+  ASSERT_TRUE(WaitFor([] { return UsbComThread.IsRunning(); }));
+  const auto before = std::chrono::steady_clock::now();
+  {
+    std::lock_guard<std::mutex> hold(CommsMutex);
+    ServiceStopFlag = 1;
+    EXPECT_EQ(ALL_StartUsbComService(), 1);
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(500));
+  EXPECT_EQ(ServiceStopFlag, 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  EXPECT_TRUE(UsbComThread.IsRunning());
+}
+
+TEST_F(SerialLinkTest, OrderlyStopSwitchesOffThenEndsTheThreadThenClosesThePort) {
+  struct Case {
+    const char* model;
+    const std::string* request;  // the family's output request the stop switches off
+  };
+  const Case cases[] = {
+      {"TRX803", &TRX_HvOnOff}, {"PKM600", &PKM_SourceOutputState}, {"PWX70", &PWX_CommsState}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.model);
+    TRX_HvOnOff = "On";
+    PKM_SourceOutputState = "On";
+    PWX_CommsState = "On";
+    HoldClock(1000);
+    Connect(c.model, true);
+    peer_->ClearFrames();
+    now_ = 1250;  // one poll due
+    ASSERT_TRUE(WaitFor([this] { return peer_->PollCount() == 1; }));
+
+    const auto before = std::chrono::steady_clock::now();
+    EXPECT_EQ(ALL_StopUsbComService(), 0);
+    EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(50));
+    EXPECT_EQ(*c.request, "Off");
+    EXPECT_FALSE(UsbComThread.IsRunning());  // joined before the close
+    EXPECT_EQ(status_USB, 0);
+    EXPECT_FALSE(ALL_IsComPortOpen());
+    EXPECT_TRUE(peer_->WaitForFarEndClosed(2000));
+
+    // Nothing more reaches the wire: no thread polls, and a send does nothing.
+    now_ = 5000;
+    ALL_WriteRegisters(0, -32, 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_EQ(peer_->PollCount(), 1);
+    EXPECT_EQ(peer_->BadFrameCount(), 0);
+  }
+}
+
+TEST_F(SerialLinkTest, StopWithTheLinkDownLeavesTheThreadToTheQuitPath) {
+  activeInstrument = "TRX803";
+  ASSERT_EQ(ALL_StartUsbComService(), 1);  // the families start it before the open
+  EXPECT_EQ(ALL_StopUsbComService(), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_TRUE(UsbComThread.IsRunning());
+
+  EXPECT_EQ(ALL_EndUsbComService(), 0);  // the quit path ends it whatever the link state
+  EXPECT_FALSE(UsbComThread.IsRunning());
+}
+
+// A thread left running idle (the port never opened) while the signature analysers'
+// FTDI device holds status_USB: it must neither poll nor time that link out.
+TEST_F(SerialLinkTest, AnIdleSerialThreadLeavesTheFtdiLinkAlone) {
+  HoldClock(1000);
+  activeInstrument = "TRX803";
+  ASSERT_EQ(ALL_StartUsbComService(), 1);
+  status_USB = 1;  // as SGX_OpenFtdi leaves it
+  now_ = 10000;
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  EXPECT_EQ(status_USB, 1);
+  EXPECT_EQ(ServiceStopFlag, 0);
+  EXPECT_EQ(TxByteCount, 0);  // no poll went anywhere
+  status_USB = 0;
+}
+
+}  // namespace

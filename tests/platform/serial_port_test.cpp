@@ -1,0 +1,166 @@
+// Serial ports opened by COM number, on pseudo-terminals standing in for devices.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "platform/comports.h"
+#include "platform/serial.h"
+#include "sim/pty_peer.h"
+#include "support/program_folder.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int64_t kObject = 3;
+constexpr int64_t kOtherObject = 4;
+constexpr int64_t kCom = 7;
+constexpr int64_t kBaud = 115200;
+
+class SerialPortTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    plat::CloseSerialPort(kObject);
+    plat::CloseSerialPort(kOtherObject);
+  }
+
+  // Waits until `count` bytes are queued on the object.
+  static bool WaitQueued(int64_t count) {
+    const auto until = Clock::now() + std::chrono::seconds(2);
+    while (plat::SerialBytesWaiting(kObject) < count) {
+      if (Clock::now() > until) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  }
+
+  testsupport::ProgramFolder folder_;
+};
+
+TEST_F(SerialPortTest, CarriesBytesBothWaysAndNeverWaitsForInput) {
+  sim::PtyPeer peer(kCom);
+  ASSERT_TRUE(peer.Ok());
+  ASSERT_TRUE(plat::OpenSerialPort(kObject, kCom, kBaud));
+  EXPECT_TRUE(plat::IsSerialPortOpen(kObject));
+  EXPECT_TRUE(peer.FarEndOpen());
+
+  // Nothing queued: a read returns at once with nothing.
+  uint8_t buffer[64] = {};
+  const auto before = Clock::now();
+  EXPECT_EQ(plat::ReadSerialPort(kObject, buffer, sizeof buffer), 0);
+  EXPECT_LT(Clock::now() - before, std::chrono::milliseconds(50));
+
+  // Raw bytes, including the ones a terminal would translate (CR, LF, XON, XOFF).
+  const sim::Bytes sent = {0x0D, 0x0A, 0x11, 0x13, 0x00, 0xFF, 0x7F, 0x03};
+  ASSERT_TRUE(peer.Send(sent));
+  ASSERT_TRUE(WaitQueued(8));
+  EXPECT_EQ(plat::SerialBytesWaiting(kObject), 8);
+  EXPECT_EQ(plat::ReadSerialPort(kObject, buffer, 5), 5);  // at most what was asked
+  EXPECT_EQ(plat::ReadSerialPort(kObject, buffer + 5, sizeof buffer - 5), 3);
+  EXPECT_EQ(sim::Bytes(buffer, buffer + 8), sent);
+
+  const uint8_t poll[8] = {0, 0, 0, 0, 0, 0, 0x55, 0x55};
+  EXPECT_EQ(plat::WriteSerialPort(kObject, poll, 8), 8);
+  ASSERT_TRUE(peer.WaitForFrames(1, 2000));
+  EXPECT_EQ(peer.PollCount(), 1);
+
+  plat::CloseSerialPort(kObject);
+  EXPECT_FALSE(plat::IsSerialPortOpen(kObject));
+  EXPECT_TRUE(peer.WaitForFarEndClosed(2000));
+  EXPECT_EQ(plat::WriteSerialPort(kObject, poll, 8), 0);  // a closed port takes nothing
+}
+
+TEST_F(SerialPortTest, RefusesWhatIsNotAFreeSerialDevice) {
+  sim::PtyPeer peer(kCom);
+  ASSERT_TRUE(peer.Ok());
+  testsupport::WriteAll(folder_.Path() + "plain.txt", "not a device");
+  ASSERT_TRUE(plat::SetComPortEntry(20, folder_.Path() + "plain.txt"));
+  ASSERT_TRUE(plat::SetComPortEntry(21, "/dev/null"));  // a character device, not a terminal
+  ASSERT_TRUE(plat::SetComPortEntry(22, folder_.Path() + "missing"));
+
+  struct Case {
+    const char* what;
+    int64_t object;
+    int64_t com;
+    int64_t baud;
+    plat::SerialOpenError want;
+  };
+  const Case cases[] = {
+      {"regular file", kObject, 20, kBaud, plat::SerialOpenError::NotCharacterDevice},
+      {"character device that is no terminal", kObject, 21, kBaud, plat::SerialOpenError::NotCharacterDevice},
+      {"entry whose device is missing", kObject, 22, kBaud, plat::SerialOpenError::NoSuchPort},
+      {"number without an entry", kObject, 250, kBaud, plat::SerialOpenError::NoSuchPort},
+      {"number out of range", kObject, 0, kBaud, plat::SerialOpenError::NoSuchPort},
+      {"rate the driver does not have", kObject, kCom, 123456, plat::SerialOpenError::UnsupportedBaud},
+      {"object out of range", plat::kSerialPortObjects, kCom, kBaud, plat::SerialOpenError::BadObject},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    plat::SerialOpenError error = plat::SerialOpenError::None;
+    EXPECT_FALSE(plat::OpenSerialPort(c.object, c.com, c.baud, &error));
+    EXPECT_EQ(error, c.want);
+    EXPECT_FALSE(plat::IsSerialPortOpen(c.object));
+  }
+
+  // Exclusive: a second object cannot open the device while the first holds it, and
+  // can once it is closed.
+  ASSERT_TRUE(plat::OpenSerialPort(kObject, kCom, kBaud));
+  plat::SerialOpenError error = plat::SerialOpenError::None;
+  EXPECT_FALSE(plat::OpenSerialPort(kOtherObject, kCom, kBaud, &error));
+  EXPECT_EQ(error, plat::SerialOpenError::Busy);
+  plat::CloseSerialPort(kObject);
+  EXPECT_TRUE(plat::OpenSerialPort(kOtherObject, kCom, kBaud));
+}
+
+TEST_F(SerialPortTest, AVanishedDeviceReadsAsClosed) {
+  sim::PtyPeer peer(kCom);
+  ASSERT_TRUE(peer.Ok());
+  ASSERT_TRUE(plat::OpenSerialPort(kObject, kCom, kBaud));
+  ASSERT_TRUE(peer.Send({1, 2, 3}));
+  ASSERT_TRUE(WaitQueued(3));
+
+  peer.Vanish();
+  EXPECT_FALSE(plat::IsSerialPortOpen(kObject));
+  EXPECT_EQ(plat::SerialBytesWaiting(kObject), 0);
+  uint8_t buffer[8];
+  EXPECT_EQ(plat::ReadSerialPort(kObject, buffer, sizeof buffer), 0);
+  EXPECT_EQ(plat::WriteSerialPort(kObject, buffer, sizeof buffer), 0);
+  plat::CloseSerialPort(kObject);  // still releases the device
+  EXPECT_FALSE(plat::IsSerialPortOpen(kObject));
+}
+
+TEST_F(SerialPortTest, CloseOnOneThreadWhileAnotherWritesLeavesWholeWrites) {
+  sim::PtyPeer peer(kCom);
+  ASSERT_TRUE(peer.Ok());
+  ASSERT_TRUE(plat::OpenSerialPort(kObject, kCom, kBaud));
+
+  std::atomic<bool> stop{false};
+  std::atomic<int64_t> accepted{0};
+  std::thread writer([&] {
+    const uint8_t poll[8] = {0, 0, 0, 0, 0, 0, 0x55, 0x55};
+    while (!stop) {
+      const int64_t n = plat::WriteSerialPort(kObject, poll, 8);
+      EXPECT_TRUE(n == 0 || n == 8);
+      if (n == 8) ++accepted;
+    }
+  });
+  ASSERT_TRUE(peer.WaitForFrames(20, 2000));
+  plat::CloseSerialPort(kObject);
+  const int64_t atClose = accepted;
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  stop = true;
+  writer.join();
+
+  // Nothing was taken after the close (a write that held the lock as the close came
+  // may have been counted just after it was read).
+  EXPECT_LE(accepted, atClose + 1);
+  ASSERT_TRUE(peer.WaitForFarEndClosed(2000));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the last bytes reach the peer
+  EXPECT_EQ(peer.BadFrameCount(), 0);
+  EXPECT_EQ(peer.PollCount(), accepted);
+}
+
+}  // namespace

@@ -1,6 +1,8 @@
 // Storage and initial values of the shared data-file state.
 #include "common/common_state.h"
 
+#include "common/help.h"
+
 #include <algorithm>
 
 namespace {
@@ -31,7 +33,10 @@ int64_t SessionLoadedFlag = 0;
 
 DeviceIdentity DeviceId{kUnknownSerialId, "", "", "", ""};
 
+int64_t IsHelpOpen;
+
 void ALL_ResetCommonState() {
+  IsHelpOpen = 0;
   MicroSign = kMicroSign;
 
   std::ranges::fill(SegmentStart, 0);

@@ -4,8 +4,6 @@
 #include "common/pipeline.h"
 #include "common/sessions.h"
 
-int64_t IsHelpOpen = 0;
-
 int64_t ALL_PipelineInit() { return 0; }
 int64_t ALL_PipelineTick() { return 0; }
 int64_t ALL_PipelineWriteCsv() { return 0; }

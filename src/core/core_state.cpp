@@ -7,6 +7,7 @@
 
 #include "common/common_state.h"
 #include "core/settings.h"
+#include "core/setup_instrument.h"
 #include "graph/graph_state.h"
 #include "links/links_state.h"
 #include "picoammeter/pkm_state.h"
@@ -51,6 +52,7 @@ int64_t PWX_PerfRenderMax = 0;
 namespace {
 
 void ResetCoreState() {
+  CalibrationFileName.clear();
   utcOffsetHours = 0;
   activeInstrument = "TRX803";
   language = "English";

@@ -33,6 +33,7 @@ constexpr FontRow kFonts[] = {
 
 void ALL_LoadFonts(int64_t sizeOffset) {
   for (const FontRow& font : kFonts) {
-    plat::LoadFont(font.number, kFontFace, font.points + static_cast<double>(sizeOffset), font.flags);
+    const double points = font.points + static_cast<double>(sizeOffset);
+    plat::LoadFont(font.number, kFontFace, points, font.flags);
   }
 }

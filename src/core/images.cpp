@@ -168,7 +168,8 @@ void ALL_RecolourImage(int64_t image, int64_t oldBackground, int64_t oldInk,
   const int height = plat::ImageHeight(image);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      plat::Plot(x, y, ALL_TintPixel(plat::Point(x, y), oldBackground, oldInk, newBackground, newInk));
+      const int64_t pixel = plat::Point(x, y);
+      plat::Plot(x, y, ALL_TintPixel(pixel, oldBackground, oldInk, newBackground, newInk));
     }
   }
   plat::StopDrawing();
@@ -234,7 +235,8 @@ int64_t ALL_MakeWatermark(int64_t image, std::string_view file, int64_t backgrou
     plat::DrawImage(work, 0, 0);
     for (int y = 0; y < side; ++y) {
       for (int x = 0; x < side; ++x) {
-        plat::Plot(x, y, ALL_WatermarkPixel(plat::Point(x, y), background, shadeColour, accentColour));
+        const int64_t pixel = plat::Point(x, y);
+        plat::Plot(x, y, ALL_WatermarkPixel(pixel, background, shadeColour, accentColour));
       }
     }
     plat::StopDrawing();

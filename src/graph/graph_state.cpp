@@ -1,6 +1,9 @@
 // Storage and initial values of the graph engine's state.
 #include "graph/graph_state.h"
 
+#include "graph/axis_scale.h"
+#include "graph/screen.h"
+
 #include <algorithm>
 
 std::string HitAreaText[kHitAreaSlots];
@@ -38,7 +41,19 @@ int64_t GraphYMinorPerMajor = 5;
 int64_t subGraphHeight = 120;
 int64_t ScreenOpenFlag = 0;
 
+DragCursor CursorXA;
+DragCursor CursorXB;
+double GraphXSign, GraphXFullScaleMantissa, GraphXDecade;
+double GraphYSign, GraphYFullScaleMantissa, GraphYDecade;
+double GraphXMin, GraphXMax, GraphYMin, GraphYMax;
+
 void ALL_ResetGraphState() {
+  CursorXA = DragCursor{};
+  CursorXB = DragCursor{};
+  GraphXSign = GraphXFullScaleMantissa = GraphXDecade = 0.0;
+  GraphYSign = GraphYFullScaleMantissa = GraphYDecade = 0.0;
+  GraphXMin = GraphXMax = GraphYMin = GraphYMax = 0.0;
+  ALL_ResetScreenState();
   timeDisplayMode = 0;
   for (std::string& text : HitAreaText) text.clear();
   std::ranges::fill(HitAreaLeft, 0);

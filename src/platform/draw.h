@@ -14,8 +14,9 @@ namespace plat {
 // Creates an image filled with `colour`; depth 24 (no alpha) or 32 (alpha, filled
 // opaque). An image of the same number is freed first. Returns the number, 0 on failure.
 int64_t CreateImage(int64_t number, int width, int height, int depth = 24, int64_t colour = 0);
-// Loads a PNG, JPEG or ICO (PNG or DIB payload) file; 0 when it cannot be read.
-// Images with transparency keep their alpha (depth 32).
+// Loads a PNG, JPEG or ICO (PNG or DIB payload) file, recognised by its content; 0
+// when it cannot be read, leaving an image of the same number as it was. Images with
+// transparency keep their alpha (depth 32). Numbers are > 0 (or kNewNumber).
 int64_t LoadImage(int64_t number, std::string_view file);
 bool SaveImagePng(int64_t image, std::string_view file);
 // A new image holding a copy of the rectangle (clipped to the source).
@@ -36,14 +37,18 @@ bool FontExists(int64_t font);
 
 // --- the windowed drawing screen: a double-buffered surface on a window's inner area
 // at (x, y) with the given pixel size (not stretched with the window). Frames are drawn
-// onto the back buffer (a pass on ScreenTarget()) and shown by FlipScreen.
+// onto the back buffer (a pass on ScreenTarget()) and shown by FlipScreen, after which
+// the back buffer holds an earlier frame: each frame is drawn in full. A new screen
+// starts black. Closing the window closes its screen.
 bool OpenScreen(int64_t window, int x, int y, int width, int height);
 void CloseScreen();
 bool ScreenOpen();
 void FlipScreen();
 int ScreenWidth();
 int ScreenHeight();
-// Mouse position relative to the window's inner area; -1 when outside it.
+// Mouse position relative to the window's inner area; -1 (both) when outside it, or
+// when the window is hidden or minimised. While scripting is on (ui.h) there is no
+// real mouse: the position is that of the script's last button message on the window.
 int WindowMouseX(int64_t window);
 int WindowMouseY(int64_t window);
 
@@ -56,7 +61,14 @@ DrawTarget ImageTarget(int64_t image);
 DrawTarget ScreenTarget();
 
 // --- raster drawing passes. One pass is open at a time; every call draws on it and is
-// clipped to the target. StartDrawing fails (false) when the target does not exist.
+// clipped to the target. StartDrawing closes a pass still open, and fails (false) when
+// the target does not exist. Freeing or replacing the target image, or closing the
+// screen, ends the pass on it. A raster and a vector pass may be open at once.
+// Modes: kDrawDefault draws opaque colours (replacing pixels, alpha included) and text
+// on an opaque background box; kDrawTransparentText leaves the box out;
+// kDrawAlphaBlend reads every colour as 0xAABBGGRR and blends it (text box included,
+// so a background of 0 draws no box). Each StartDrawing begins in kDrawDefault with
+// the default font (Carlito, 10 points).
 bool StartDrawing(DrawTarget target);
 void StopDrawing();
 bool DrawingStarted();
@@ -70,16 +82,20 @@ void Circle(int x, int y, int radius, int64_t colour);                   // fill
 // transparent, a background box of the text's size. Returns the x after the text.
 int DrawText(int x, int y, std::string_view text, int64_t colour, int64_t background = 0);
 // Text turned by 90 degrees counter-clockwise (reads bottom to top), its top-left
-// corner (before turning) at (x, y).
+// corner (before turning) at (x, y): it covers x .. x + height and y - width .. y.
+// No background box.
 void DrawRotatedText(int x, int y, std::string_view text, int64_t colour);
 int TextWidth(std::string_view text);   // in the pass's font; stable run after run
+// The font's line height, whatever the text (outside a pass: the default font).
 int TextHeight(std::string_view text);
 void DrawImage(int64_t image, int x, int y);                       // alpha sources blend
 void DrawImageScaled(int64_t image, int x, int y, int width, int height);
 int64_t Point(int x, int y);               // 0x00BBGGRR; 0 outside the target
-void Plot(int x, int y, int64_t colour);   // fast single pixel
+void Plot(int x, int y, int64_t colour);   // fast single pixel (blends in kDrawAlphaBlend)
 
 // --- vector drawing on a target, anti-aliased. Source colours are 0xAABBGGRR.
+// The pass starts with an empty path and opaque black; StartVectorDrawing closes a
+// vector pass still open.
 bool StartVectorDrawing(DrawTarget target);
 void StopVectorDrawing();
 void MovePathCursor(double x, double y);
@@ -88,7 +104,8 @@ void AddPathCircle(double x, double y, double radius);
 void ClosePath();
 void SetVectorSourceColour(int64_t abgr);
 enum StrokeStyle { kStrokeSolid, kStrokeDash, kStrokeDot };
-// Strokes the current path with round ends and joins, then clears the path.
+// Strokes the current path with round ends and joins, then clears the path. Dashes
+// and gaps are 5 widths long; dots are round, their centres 4 widths apart.
 void StrokePath(double width, StrokeStyle style = kStrokeSolid);
 void FillPath();                               // fills, then clears the path
 

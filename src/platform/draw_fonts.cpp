@@ -4,6 +4,7 @@
 // hit areas are computed from them.
 #include <QFont>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/draw_internal.h"

@@ -87,7 +87,16 @@ int64_t CreateImage(int64_t number, int width, int height, int depth, int64_t co
       int64_t{width} * height > drawdetail::kMaxImagePixels) {
     return 0;
   }
-  QImage image(width, height, depth == 32 ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+  const QImage::Format format = depth == 32 ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+  // The display image is made anew for every frame at the same size: its pixels are
+  // reused rather than allocated (and faulted in) again.
+  if (QImage* old = FindImage(number);
+      old && old->width() == width && old->height() == height && old->format() == format) {
+    drawdetail::EndPassesOn(old);
+    old->fill(drawdetail::OpaqueColour(colour));
+    return number;
+  }
+  QImage image(width, height, format);
   if (image.isNull()) return 0;
   image.fill(drawdetail::OpaqueColour(colour));
   return StoreImage(number, std::move(image));
@@ -136,6 +145,8 @@ int ImageHeight(int64_t image) {
   const QImage* pixels = FindImage(image);
   return pixels ? pixels->height() : 0;
 }
+
+DrawTarget ImageTarget(int64_t image) { return DrawTarget{DrawTarget::kImage, image}; }
 
 int ImageDepth(int64_t image) {
   const QImage* pixels = FindImage(image);

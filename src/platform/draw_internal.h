@@ -47,6 +47,8 @@ std::shared_ptr<QPainter> PainterFor(QImage* image);
 // Ends every pass drawing on the image (before its pixels are freed or replaced).
 void EndPassesOn(const QImage* image);
 void EndRasterPassOn(const QImage* image);   // draw_raster.cpp
+// True while a raster or vector pass draws on the image.
+bool PassOpenOn(const QImage* image);
 void EndVectorPassOn(const QImage* image);   // draw_vector.cpp
 
 // The part of the rectangle (x, y, width, height) inside bounds; empty when none.

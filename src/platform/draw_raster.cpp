@@ -75,6 +75,12 @@ std::shared_ptr<QPainter> PainterFor(QImage* image) {
   return painter;
 }
 
+bool PassOpenOn(const QImage* image) {
+  std::erase_if(gPainters, [](const auto& entry) { return entry.second.expired(); });
+  return std::any_of(gPainters.begin(), gPainters.end(),
+                     [image](const auto& entry) { return entry.first == image; });
+}
+
 void EndRasterPassOn(const QImage* image) {
   if (gPass.open && gPass.image == image) StopDrawing();
 }

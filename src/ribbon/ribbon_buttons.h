@@ -8,31 +8,35 @@
 #pragma once
 #include <cstdint>
 
-int64_t ALL_RibbonConnectButton(int64_t output, int64_t mode, int64_t x, int64_t y, int64_t width, int64_t height);      // 10
-int64_t ALL_RibbonPngButton(int64_t output, int64_t mode, int64_t x, int64_t y, int64_t width, int64_t height);          // 154
-int64_t ALL_RibbonCsvButton(int64_t output, int64_t mode, int64_t x, int64_t y, int64_t width, int64_t height);          // 28
-int64_t ALL_RibbonSaveSetupButton(int64_t output, int64_t mode, int64_t x, int64_t y, int64_t width, int64_t height);    // 46
-int64_t ALL_RibbonLoadSetupButton(int64_t output, int64_t mode, int64_t x, int64_t y, int64_t width, int64_t height);    // 64
-int64_t ALL_RibbonCursorXButton(int64_t output, int64_t mode, int64_t x, int64_t y, int64_t width, int64_t height);      // 82
-int64_t ALL_RibbonCursorYButton(int64_t output, int64_t mode, int64_t x, int64_t y, int64_t width, int64_t height);      // 100
-int64_t ALL_RibbonCursorSlopeButton(int64_t output, int64_t mode, int64_t x, int64_t y, int64_t width, int64_t height);  // 118
-int64_t ALL_RibbonKeyXButton(int64_t output, int64_t mode, int64_t x, int64_t y, int64_t width, int64_t height);         // 586
-int64_t ALL_RibbonKeyYButton(int64_t output, int64_t mode, int64_t x, int64_t y, int64_t width, int64_t height);         // 604
-int64_t ALL_RibbonKeyLargeButton(int64_t output, int64_t mode, int64_t x, int64_t y, int64_t width, int64_t height);     // 622
-int64_t ALL_RibbonKeyOrderButton(int64_t output, int64_t mode, int64_t x, int64_t y, int64_t width, int64_t height);     // KeyOrder
-int64_t ALL_RibbonGraphKeysButton(int64_t output, int64_t mode, int64_t x, int64_t y, int64_t width, int64_t height);    // 649
-int64_t ALL_RibbonCursorMeasButton(int64_t output, int64_t mode, int64_t x, int64_t y, int64_t width, int64_t height);   // CursorMeasurements
-int64_t ALL_RibbonBitStepButton(int64_t output, int64_t mode, int64_t x, int64_t y, int64_t width, int64_t height);      // 532
-int64_t ALL_RibbonHfeGmButton(int64_t output, int64_t mode, int64_t x, int64_t y, int64_t width, int64_t height);        // 550
-int64_t ALL_RibbonEarlyButton(int64_t output, int64_t mode, int64_t x, int64_t y, int64_t width, int64_t height);        // 568
-int64_t ALL_RibbonInfoButton(int64_t output, int64_t mode, int64_t x, int64_t y, int64_t width, int64_t height);         // 793
-int64_t ALL_RibbonCommsButton(int64_t output, int64_t mode, int64_t x, int64_t y, int64_t width, int64_t height);        // 496
-int64_t ALL_RibbonSettingsButton(int64_t output, int64_t mode, int64_t x, int64_t y, int64_t width, int64_t height);     // 172
-int64_t ALL_RibbonHelpButton(int64_t output, int64_t mode, int64_t x, int64_t y, int64_t width, int64_t height);         // 127
-int64_t ALL_RibbonAdvancedButton(int64_t output, int64_t mode, int64_t x, int64_t y, int64_t width, int64_t height);     // 1
-int64_t ALL_RibbonLogoButton(int64_t output, int64_t mode, int64_t x, int64_t y, int64_t width, int64_t height);         // 190
-int64_t ALL_RibbonHvButton(int64_t output, int64_t mode, int64_t x, int64_t y, int64_t width, int64_t height);           // 136
-int64_t ALL_RibbonRunStopButton(int64_t output, int64_t mode, int64_t x, int64_t y, int64_t width, int64_t height);      // 163
-int64_t ALL_RibbonPauseButton(int64_t output, int64_t mode, int64_t x, int64_t y, int64_t width, int64_t height);        // 181
-int64_t PKM_RibbonGangRangeButton(int64_t output, int64_t mode, int64_t x, int64_t y, int64_t width, int64_t height);    // 757
-int64_t PKM_RibbonGangSourceButton(int64_t output, int64_t mode, int64_t x, int64_t y, int64_t width, int64_t height);   // 775
+// The signature of every button procedure:
+// (output, mode, area x, area y, area width, area height) -> 0.
+using RibbonButtonProcedure = int64_t(int64_t, int64_t, int64_t, int64_t, int64_t, int64_t);
+
+RibbonButtonProcedure ALL_RibbonConnectButton;      // 10
+RibbonButtonProcedure ALL_RibbonPngButton;          // 154
+RibbonButtonProcedure ALL_RibbonCsvButton;          // 28
+RibbonButtonProcedure ALL_RibbonSaveSetupButton;    // 46
+RibbonButtonProcedure ALL_RibbonLoadSetupButton;    // 64
+RibbonButtonProcedure ALL_RibbonCursorXButton;      // 82
+RibbonButtonProcedure ALL_RibbonCursorYButton;      // 100
+RibbonButtonProcedure ALL_RibbonCursorSlopeButton;  // 118
+RibbonButtonProcedure ALL_RibbonKeyXButton;         // 586
+RibbonButtonProcedure ALL_RibbonKeyYButton;         // 604
+RibbonButtonProcedure ALL_RibbonKeyLargeButton;     // 622
+RibbonButtonProcedure ALL_RibbonKeyOrderButton;     // KeyOrder
+RibbonButtonProcedure ALL_RibbonGraphKeysButton;    // 649
+RibbonButtonProcedure ALL_RibbonCursorMeasButton;   // CursorMeasurements
+RibbonButtonProcedure ALL_RibbonBitStepButton;      // 532
+RibbonButtonProcedure ALL_RibbonHfeGmButton;        // 550
+RibbonButtonProcedure ALL_RibbonEarlyButton;        // 568
+RibbonButtonProcedure ALL_RibbonInfoButton;         // 793
+RibbonButtonProcedure ALL_RibbonCommsButton;        // 496
+RibbonButtonProcedure ALL_RibbonSettingsButton;     // 172
+RibbonButtonProcedure ALL_RibbonHelpButton;         // 127
+RibbonButtonProcedure ALL_RibbonAdvancedButton;     // 1
+RibbonButtonProcedure ALL_RibbonLogoButton;         // 190
+RibbonButtonProcedure ALL_RibbonHvButton;           // 136
+RibbonButtonProcedure ALL_RibbonRunStopButton;      // 163
+RibbonButtonProcedure ALL_RibbonPauseButton;        // 181
+RibbonButtonProcedure PKM_RibbonGangRangeButton;    // 757
+RibbonButtonProcedure PKM_RibbonGangSourceButton;   // 775

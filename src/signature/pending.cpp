@@ -3,8 +3,6 @@
 #include "signature/sgx_main.h"
 #include "signature/sgx_ribbon.h"
 
-int64_t SGX_PanelRedrawFlag = 0;
-
 int64_t SGX_LoadSettings() { return 0; }
 int64_t SGX_BuildMenuAndStartComms() { return 0; }
 int64_t SGX_Tick() { return 0; }

@@ -1,6 +1,8 @@
 // Storage and initial values of the signature analysers' shared state.
 #include "signature/sgx_state.h"
 
+#include "signature/sgx_main.h"
+
 #include <algorithm>
 
 namespace {
@@ -33,7 +35,10 @@ std::string SGX_Mode = "Advanced";
 int64_t SGX_RunState = kRunIdle;
 int64_t SGX_LastPortState = 1;
 
+int64_t SGX_PanelRedrawFlag;
+
 void SGX_ResetState() {
+  SGX_PanelRedrawFlag = 0;
   for (auto& column : SGX_TestPlan) {
     for (std::string& text : column) text.clear();
   }

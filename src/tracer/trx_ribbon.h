@@ -5,19 +5,21 @@
 #pragma once
 #include <cstdint>
 
-int64_t TRX_RibbonNpnButton(int64_t output, int64_t mode, int64_t x, int64_t y, int64_t width, int64_t height);       // 208
-int64_t TRX_RibbonPnpButton(int64_t output, int64_t mode, int64_t x, int64_t y, int64_t width, int64_t height);       // 226
-int64_t TRX_RibbonNenhButton(int64_t output, int64_t mode, int64_t x, int64_t y, int64_t width, int64_t height);      // 244
-int64_t TRX_RibbonPenhButton(int64_t output, int64_t mode, int64_t x, int64_t y, int64_t width, int64_t height);      // 262
-int64_t TRX_RibbonNdeplButton(int64_t output, int64_t mode, int64_t x, int64_t y, int64_t width, int64_t height);     // 280
-int64_t TRX_RibbonPdeplButton(int64_t output, int64_t mode, int64_t x, int64_t y, int64_t width, int64_t height);     // 298
-int64_t TRX_RibbonNjfetButton(int64_t output, int64_t mode, int64_t x, int64_t y, int64_t width, int64_t height);     // 316
-int64_t TRX_RibbonPjfetButton(int64_t output, int64_t mode, int64_t x, int64_t y, int64_t width, int64_t height);     // 334
-int64_t TRX_RibbonDiodeButton(int64_t output, int64_t mode, int64_t x, int64_t y, int64_t width, int64_t height);     // 352
-int64_t TRX_RibbonZenerButton(int64_t output, int64_t mode, int64_t x, int64_t y, int64_t width, int64_t height);     // 370
-int64_t TRX_RibbonScrButton(int64_t output, int64_t mode, int64_t x, int64_t y, int64_t width, int64_t height);       // 388
-int64_t TRX_RibbonTriacQ1Button(int64_t output, int64_t mode, int64_t x, int64_t y, int64_t width, int64_t height);   // 406
-int64_t TRX_RibbonTriacQ2Button(int64_t output, int64_t mode, int64_t x, int64_t y, int64_t width, int64_t height);   // 424
-int64_t TRX_RibbonTriacQ3Button(int64_t output, int64_t mode, int64_t x, int64_t y, int64_t width, int64_t height);   // 442
-int64_t TRX_RibbonTriacQ4Button(int64_t output, int64_t mode, int64_t x, int64_t y, int64_t width, int64_t height);   // 460
-int64_t TRX_RibbonOptoButton(int64_t output, int64_t mode, int64_t x, int64_t y, int64_t width, int64_t height);      // 478
+#include "ribbon/ribbon_buttons.h"
+
+RibbonButtonProcedure TRX_RibbonNpnButton;      // 208
+RibbonButtonProcedure TRX_RibbonPnpButton;      // 226
+RibbonButtonProcedure TRX_RibbonNenhButton;     // 244
+RibbonButtonProcedure TRX_RibbonPenhButton;     // 262
+RibbonButtonProcedure TRX_RibbonNdeplButton;    // 280
+RibbonButtonProcedure TRX_RibbonPdeplButton;    // 298
+RibbonButtonProcedure TRX_RibbonNjfetButton;    // 316
+RibbonButtonProcedure TRX_RibbonPjfetButton;    // 334
+RibbonButtonProcedure TRX_RibbonDiodeButton;    // 352
+RibbonButtonProcedure TRX_RibbonZenerButton;    // 370
+RibbonButtonProcedure TRX_RibbonScrButton;      // 388
+RibbonButtonProcedure TRX_RibbonTriacQ1Button;  // 406
+RibbonButtonProcedure TRX_RibbonTriacQ2Button;  // 424
+RibbonButtonProcedure TRX_RibbonTriacQ3Button;  // 442
+RibbonButtonProcedure TRX_RibbonTriacQ4Button;  // 460
+RibbonButtonProcedure TRX_RibbonOptoButton;     // 478

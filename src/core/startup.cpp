@@ -1,0 +1,117 @@
+// Start-up and end of the program.
+#include "core/app.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "common/channels.h"
+#include "common/export_names.h"
+#include "common/sessions.h"
+#include "common/setups.h"
+#include "core/core_state.h"
+#include "core/crash_report.h"
+#include "core/developer_mode.h"
+#include "core/fonts.h"
+#include "core/log.h"
+#include "core/main_loop.h"
+#include "core/model_table.h"
+#include "core/settings.h"
+#include "core/setup_instrument.h"
+#include "graph/graph_state.h"
+#include "graph/screen.h"
+#include "links/service_thread.h"
+#include "platform/draw.h"
+#include "platform/ui.h"
+
+namespace {
+
+constexpr int64_t kDefaultWindowWidth = 1400;    // inner size, pixels
+constexpr int64_t kDefaultWindowHeight = 900;
+constexpr int kMinimumWindowWidth = 1440;        // limited by the desktop, see below
+constexpr int kMinimumWindowHeight = 900;
+constexpr int kDesktopMarginX = 50;
+constexpr int kDesktopMarginY = 100;
+constexpr const char* kTitlePlaceholder = "ZELO V26.xxx - not set for anything!!!";
+constexpr const char* kScreenSupportFailure = "Can't open screen & sprite environment!";
+
+}  // namespace
+
+int64_t ALL_StartProgram() {
+  if (!ALL_InitialiseGlobals()) {
+    // The box needs the windowing system; without one the text goes to the console.
+    if (plat::InitApplication()) {
+      plat::MessageBox(kCommsBufferFailureTitle, kCommsBufferFailureText, plat::MessageIcon::Error);
+    } else {
+      std::fprintf(stderr, "%s: %s\n", kCommsBufferFailureTitle, kCommsBufferFailureText);
+    }
+    return 0;
+  }
+  ALL_InstallCrashReport();
+
+  // The process declares itself not DPI-aware, so that window sizes are the program's
+  // own pixels. The windowing layer does this for Qt in InitApplication (desktop
+  // scaling off, scale factor 1); the system DPI library of other platforms has no
+  // counterpart here, so there is nothing to load.
+
+  // The windowing system carries the drawing screen, the images and the fonts.
+  if (!plat::InitApplication()) {
+    std::fprintf(stderr, "Error: %s\n", kScreenSupportFailure);
+    ALL_WriteLog(kScreenSupportFailure);
+    return 0;
+  }
+
+  MainWindowWidth = kDefaultWindowWidth;
+  MainWindowHeight = kDefaultWindowHeight;
+  MainWindowTitle = kTitlePlaceholder;
+  // Before the settings: the load keeps the developer models only in developer mode.
+  ALL_CheckDeveloperMode();
+  if (ALL_LoadSystemSettings() == 0) ALL_SaveSystemSettings();
+  ALL_LoadFonts(0);
+  PngNextNumber = ALL_FindHighestPngNumber(pngFileLocation, pngPrefix);
+  CsvExportNumber = ALL_FindHighestCsvNumber(csvFileLocation, csvPrefix);
+  // The image codecs (PNG, JPEG) are always available: the image loader links them.
+
+  ALL_ChooseModelTitle();
+  // The model's channel table and its stored nicknames: without them the next save of
+  // the settings would drop this model's nicknames from the file.
+  ALL_InstallChannelTable(activeInstrument);
+
+  const unsigned flags = plat::kWinTitleBar | plat::kWinCloseBox | plat::kWinMinimiseBox |
+                         plat::kWinMaximiseBox | plat::kWinSizeable | plat::kWinCentred;
+  if (plat::OpenWindow(kMainWindow, 0, 0, static_cast<int>(MainWindowWidth),
+                       static_cast<int>(MainWindowHeight), MainWindowTitle, flags) == 0) {
+    return 0;
+  }
+  // The drain takes the main window's left-button messages (513, 514, 515).
+  plat::EnableRawMouse(kMainWindow, true);
+  // No maximum. The minimum (1440 wide on a large desktop) is wider than the opening
+  // width: the window grows to it.
+  const int minimumWidth = std::min(kMinimumWindowWidth, plat::DesktopWidth() - kDesktopMarginX);
+  const int minimumHeight = std::min(kMinimumWindowHeight, plat::DesktopHeight() - kDesktopMarginY);
+  plat::SetWindowMinimumSize(kMainWindow, minimumWidth, minimumHeight);
+
+  ALL_RunModelStartup();
+  ALL_ScanSessionFiles();
+  ALL_RestoreLastSetup();
+  return 1;
+}
+
+void ALL_EndProgram() {
+  // The instrument's output is switched off and the service thread joined before the
+  // program's state goes away.
+  ALL_EndUsbComService();
+  if (ScreenOpenFlag == 1) {
+    plat::CloseScreen();
+    ScreenOpenFlag = 0;
+  }
+  plat::CloseWindow(kMainWindow);
+}
+
+int ALL_RunProgram() {
+  if (ALL_StartProgram() == 0) return EXIT_FAILURE;
+  while (ALL_RunMainLoopPass() == 0) {
+  }
+  ALL_EndProgram();
+  return EXIT_SUCCESS;
+}

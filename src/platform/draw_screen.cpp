@@ -1,0 +1,160 @@
+// The windowed drawing screen: a child widget on a window's inner area that shows the
+// front buffer, with a back buffer that drawing passes paint and FlipScreen copies to
+// the front. Also the mouse position of a window.
+#include <QCursor>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPixmap>
+
+#include <cstring>
+
+#include "platform/draw_internal.h"
+#include "platform/draw_testing.h"
+#include "platform/ui_internal.h"
+
+namespace plat {
+
+namespace {
+
+// Paints the front buffer and reports the left button's presses to its window as the
+// window's own (raw mouse messages at window positions).
+class ScreenWidget : public QWidget {
+ public:
+  ScreenWidget(uidetail::WindowWidget* window, const QImage* front)
+      : QWidget(window), window_(window->Number()), front_(front) {
+    // Every pixel is painted from the front buffer: no background erase, no flicker.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    QPainter p(this);
+    const QRect area = event->rect();
+    p.drawImage(area.topLeft(), *front_, area);
+  }
+  void mousePressEvent(QMouseEvent* event) override { Report(event, kEventLeftButtonDown); }
+  void mouseReleaseEvent(QMouseEvent* event) override { Report(event, kEventLeftButtonUp); }
+  // Qt sends this in place of the second press.
+  void mouseDoubleClickEvent(QMouseEvent* event) override {
+    Report(event, kEventLeftDoubleClick);
+  }
+
+ private:
+  void Report(QMouseEvent* event, int64_t code) {
+    // Taken here, so the window under the screen does not report it a second time.
+    event->accept();
+    if (event->button() != Qt::LeftButton) return;
+    uidetail::RawMouse(window_, code, mapToParent(event->position().toPoint()));
+  }
+
+  int64_t window_;
+  const QImage* front_;   // owned by the screen's state, which outlives the widget
+};
+
+struct Screen {
+  QPointer<ScreenWidget> widget;   // null when closed or when its window went away
+  QImage back;                     // drawn on by passes on ScreenTarget()
+  QImage front;                    // shown
+};
+
+Screen gScreen;   // the one windowed screen; main thread
+
+// Drops the buffers of a screen whose window was closed under it.
+void ForgetLostScreen() {
+  if (gScreen.widget.isNull() && !gScreen.back.isNull()) {
+    drawdetail::EndPassesOn(&gScreen.back);
+    gScreen = Screen{};
+  }
+}
+
+}  // namespace
+
+namespace drawdetail {
+
+QImage* ScreenBuffer() {
+  ForgetLostScreen();
+  return gScreen.widget.isNull() ? nullptr : &gScreen.back;
+}
+
+}  // namespace drawdetail
+
+bool OpenScreen(int64_t window, int x, int y, int width, int height) {
+  CloseScreen();
+  uidetail::WindowWidget* w = uidetail::FindWindow(window);
+  if (!w || width <= 0 || height <= 0 || width > drawdetail::kMaxImageSide ||
+      height > drawdetail::kMaxImageSide) {
+    return false;
+  }
+  QImage back(width, height, QImage::Format_RGB32);
+  if (back.isNull()) return false;
+  back.fill(Qt::black);
+  gScreen.back = back.copy();
+  gScreen.front = back;
+  gScreen.widget = new ScreenWidget(w, &gScreen.front);
+  gScreen.widget->setGeometry(x, y, width, height);
+  gScreen.widget->show();
+  return true;
+}
+
+void CloseScreen() {
+  drawdetail::EndPassesOn(&gScreen.back);
+  delete gScreen.widget.data();
+  gScreen = Screen{};
+}
+
+bool ScreenOpen() { return drawdetail::ScreenBuffer() != nullptr; }
+
+void FlipScreen() {
+  if (!ScreenOpen()) return;
+  if (drawdetail::PassOpenOn(&gScreen.back)) {
+    // A painter holds the back buffer's pixels: copy them over instead.
+    std::memcpy(gScreen.front.bits(), gScreen.back.constBits(),
+                static_cast<size_t>(gScreen.back.sizeInBytes()));
+  } else {
+    gScreen.front.swap(gScreen.back);   // the back now holds an earlier frame
+  }
+  gScreen.widget->update();
+}
+
+DrawTarget ScreenTarget() { return DrawTarget{DrawTarget::kScreen, 0}; }
+
+int ScreenWidth() { return ScreenOpen() ? gScreen.back.width() : 0; }
+
+int ScreenHeight() { return ScreenOpen() ? gScreen.back.height() : 0; }
+
+// Scripted tests have no real mouse: there the mouse stands where the script's last
+// button message on the window put it.
+static QPoint MouseInWindow(uidetail::WindowWidget* w) {
+  if (ScriptingEnabled()) return w->lastMouse;
+  return w->mapFromGlobal(QCursor::pos());
+}
+
+int WindowMouseX(int64_t window) {
+  uidetail::WindowWidget* w = uidetail::FindWindow(window);
+  if (!w || !w->isVisible() || w->isMinimized()) return -1;
+  const QPoint pos = MouseInWindow(w);
+  return w->rect().contains(pos) ? pos.x() : -1;
+}
+
+int WindowMouseY(int64_t window) {
+  uidetail::WindowWidget* w = uidetail::FindWindow(window);
+  if (!w || !w->isVisible() || w->isMinimized()) return -1;
+  const QPoint pos = MouseInWindow(w);
+  return w->rect().contains(pos) ? pos.y() : -1;
+}
+
+void MoveMouseForTest(int64_t window, int x, int y) {
+  if (uidetail::WindowWidget* w = uidetail::FindWindow(window)) {
+    QCursor::setPos(w->mapToGlobal(QPoint(x, y)));
+  }
+}
+
+int64_t GrabShownScreenForTest(int64_t number) {
+  if (!ScreenOpen()) return 0;
+  return drawdetail::StoreImage(number,
+                                gScreen.widget->grab().toImage().convertToFormat(QImage::Format_RGB32));
+}
+
+}  // namespace plat

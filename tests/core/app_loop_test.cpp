@@ -1,0 +1,155 @@
+// The main loop of the started program: the event drain, redraw pacing, minimise and
+// restore, and the quit path.
+#include <gtest/gtest.h>
+
+#include "app_fixture.h"
+#include "graph/graph_state.h"
+#include "graph/screen.h"
+#include "platform/clock.h"
+#include "platform/draw.h"
+#include "platform/files.h"
+#include "power/pwx_state.h"
+
+namespace {
+
+class AppLoopTest : public apptest::AppTest {
+ protected:
+  void SetUp() override {
+    AppTest::SetUp();
+    ASSERT_EQ(ALL_StartProgram(), 1);
+    // Whatever the window system queued while the window opened.
+    ALL_DrainWindowEvents();
+    MouseDownFlag = MouseDoubleClickFlag = ResizePendingFlag = 0;
+  }
+};
+
+TEST_F(AppLoopTest, ClosingTheMainWindowSavesTheLastSetupAndEndsTheLoop) {
+  ASSERT_FALSE(plat::FileExists("setups/TRX803/lastsave.json"));
+  plat::ScriptCloseWindow(26);
+  ASSERT_TRUE(RunPassesUntil([] { return QuitFlag == 1; }));
+  EXPECT_EQ(ReadJson("setups/TRX803/lastsave.json")["instrument"], "TRX803");
+  // The first redraw of the run saved the settings and took the language.
+  EXPECT_EQ(PreviousLanguage, "English");
+  EXPECT_TRUE(plat::FileExists("settings/system_settings.json"));
+}
+
+TEST_F(AppLoopTest, CloseWhilePowerSettingsWindowIsOpenOnlyAsksToCloseIt) {
+  ASSERT_NE(OpenExtraWindow(2362), 0);
+  plat::PostEvent(plat::kEventClose, 26);
+  EXPECT_EQ(ALL_RunMainLoopPass(), 0);
+  EXPECT_EQ(QuitFlag, 0);
+  EXPECT_EQ(PWX_CloseWindowRequest, 1);
+  EXPECT_FALSE(plat::FileExists("setups/TRX803/lastsave.json"));
+}
+
+TEST_F(AppLoopTest, DrainSetsMouseFlagsAndResizeRequest) {
+  struct Case {
+    std::vector<int64_t> events;
+    int64_t down, doubleClick;
+  };
+  const Case cases[] = {
+      {{513}, 1, 0},
+      {{513, 514}, 0, 0},
+      {{513, 514, 515}, 1, 1},
+      {{513, 514, 515, 514}, 0, 1},   // a double click as the window system sends it
+  };
+  for (const Case& c : cases) {
+    MouseDownFlag = MouseDoubleClickFlag = 0;
+    for (int64_t e : c.events) plat::PostEvent(e, 26);
+    ALL_DrainWindowEvents();
+    EXPECT_EQ(WindowEvent, 0);
+    EXPECT_EQ(MouseDownFlag, c.down) << c.events.size();
+    EXPECT_EQ(MouseDoubleClickFlag, c.doubleClick) << c.events.size();
+  }
+
+  plat::ScriptResizeWindow(26, 1500, 950);
+  ASSERT_TRUE(RunPassesUntil([] { return ResizePendingFlag == 1; }));
+  // The screen keeps its size until the model's periodic procedure reopens it.
+  EXPECT_EQ(DisplayWidth, 1400);
+
+  // A menu event of a model without a menu, and gadget events of other windows, do
+  // nothing and do not stop the drain.
+  plat::PostEvent(plat::kEventMenu, 26, 7);
+  plat::PostEvent(plat::kEventGadget, 26, 5);
+  plat::PostEvent(plat::kEventLeftButtonDown, 26);
+  ALL_DrainWindowEvents();
+  EXPECT_EQ(WindowEvent, 0);
+  EXPECT_EQ(MouseDownFlag, 1);
+}
+
+TEST_F(AppLoopTest, DrainLeavesPowerSettingsGadgetEventsForThePeriodicProcedure) {
+  ASSERT_NE(OpenExtraWindow(2362), 0);
+  MouseDownFlag = 0;
+  plat::PostEvent(plat::kEventGadget, 2362, 9);
+  plat::PostEvent(plat::kEventLeftButtonDown, 26);
+  ALL_DrainWindowEvents();
+  EXPECT_EQ(WindowEvent, plat::kEventGadget);
+  EXPECT_EQ(plat::EventWindow(), 2362);
+  EXPECT_EQ(plat::EventGadget(), 9);
+  EXPECT_EQ(MouseDownFlag, 0);   // still queued
+
+  ALL_DrainWindowEvents();   // the next pass takes the rest
+  EXPECT_EQ(WindowEvent, 0);
+  EXPECT_EQ(MouseDownFlag, 1);
+}
+
+TEST_F(AppLoopTest, MinimiseClosesTheScreenAndRestoreReopensIt) {
+  ASSERT_TRUE(plat::ScreenOpen());
+  plat::ScriptMinimiseWindow(26);
+  ASSERT_TRUE(RunPassesUntil([] { return ScreenOpenFlag == 0; }));
+  EXPECT_FALSE(plat::ScreenOpen());
+  EXPECT_EQ(DisplayWidth, 1400);   // the minimised window's size is not taken
+
+  // No redraw while minimised, however long.
+  const int64_t lastRedraw = LastRedrawTime;
+  const int64_t until = plat::ElapsedMs() + 60;
+  while (plat::ElapsedMs() < until) ALL_RunMainLoopPass();
+  EXPECT_EQ(LastRedrawTime, lastRedraw);
+
+  plat::ScriptRestoreWindow(26);
+  ASSERT_TRUE(RunPassesUntil([] { return ScreenOpenFlag == 1; }));
+  EXPECT_TRUE(plat::ScreenOpen());
+  EXPECT_EQ(plat::ScreenWidth(), 1400);
+  EXPECT_EQ(plat::ScreenHeight(), 900);
+  ASSERT_TRUE(RunPassesUntil([&] { return LastRedrawTime > lastRedraw; }));
+}
+
+TEST_F(AppLoopTest, ShowsTheComposedDisplayOnTheScreen) {
+  ASSERT_EQ(plat::CreateImage(kMainDisplayImage, 1400, 900, 24, 0x3366CC), kMainDisplayImage);
+  // Two frames: after a flip the back buffer holds the frame before the last one.
+  int frames = 0;
+  int64_t seen = LastRedrawTime;
+  const bool shown = RunPassesUntil([&] {
+    if (LastRedrawTime != seen) {
+      seen = LastRedrawTime;
+      ++frames;
+    }
+    return frames == 2;
+  });
+  plat::FreeImage(kMainDisplayImage);
+  ASSERT_TRUE(shown);
+  ASSERT_TRUE(plat::StartDrawing(plat::ScreenTarget()));
+  EXPECT_EQ(plat::Point(0, 0), 0x3366CC);
+  EXPECT_EQ(plat::Point(1399, 899), 0x3366CC);
+  plat::StopDrawing();
+}
+
+TEST_F(AppLoopTest, RedrawsAtMostEvery16Milliseconds) {
+  int redraws = 0;
+  int64_t seen = LastRedrawTime;
+  const int64_t start = plat::ElapsedMs();
+  while (plat::ElapsedMs() - start < 200) {
+    ALL_RunMainLoopPass();
+    if (LastRedrawTime != seen) {
+      if (redraws > 0) {
+        EXPECT_GT(LastRedrawTime - seen, 16);
+      }
+      seen = LastRedrawTime;
+      ++redraws;
+    }
+  }
+  EXPECT_GE(redraws, 3);
+  EXPECT_LE(redraws, 200 / 17 + 1);
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+// Vector drawing: stroke patterns and their lengths, round ends, source colours with
+// alpha, circles, filling, and a vector pass sharing its image with a raster pass.
+#include <vector>
+
+#include "draw_fixture.h"
+
+namespace {
+
+using drawtest::Changed;
+using drawtest::Blue;
+using drawtest::DrawTest;
+using drawtest::Green;
+using drawtest::Red;
+using drawtest::kBlack;
+using drawtest::kBlue;
+using drawtest::kRed;
+
+constexpr int64_t kOpaqueRed = 0xFF0000FF;
+
+// Runs of lit pixels along a row: the start of each.
+std::vector<int> RunStarts(int64_t image, int y) {
+  std::vector<int> starts;
+  bool lit = false;
+  EXPECT_TRUE(plat::StartDrawing(plat::ImageTarget(image)));
+  for (int x = 0; x < plat::ImageWidth(image); ++x) {
+    const bool now = plat::Point(x, y) != kBlack;
+    if (now && !lit) starts.push_back(x);
+    lit = now;
+  }
+  plat::StopDrawing();
+  return starts;
+}
+
+TEST_F(DrawTest, StrokePatternsFollowTheWidth) {
+  const struct {
+    const char* name;
+    plat::StrokeStyle style;
+    double width;
+    int period;   // pixels from one dash or dot to the next; 0: one run
+  } cases[] = {
+      {"solid", plat::kStrokeSolid, 2, 0},
+      {"dashes of 5 widths and gaps of 5", plat::kStrokeDash, 2, 20},
+      {"dashes, wider", plat::kStrokeDash, 3, 30},
+      {"dots 4 widths apart", plat::kStrokeDot, 2, 8},
+      {"dots, wider", plat::kStrokeDot, 3, 12},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(plat::CreateImage(1, 140, 20), 1);
+    ASSERT_TRUE(plat::StartVectorDrawing(plat::ImageTarget(1)));
+    plat::SetVectorSourceColour(kOpaqueRed);
+    plat::MovePathCursor(10, 10);
+    plat::AddPathLine(130, 10);
+    plat::StrokePath(c.width, c.style);
+    plat::StrokePath(c.width, c.style);   // the path was used up: draws nothing
+    plat::StopVectorDrawing();
+    const std::vector<int> starts = RunStarts(1, 10);
+    ASSERT_FALSE(starts.empty());
+    // Round ends reach half the width beyond the end points.
+    EXPECT_LE(starts.front(), 10 - static_cast<int>(c.width / 2));
+    if (c.period == 0) {
+      EXPECT_EQ(starts.size(), 1u);
+      EXPECT_EQ(PixelOf(1, 129, 10), kRed);
+      continue;
+    }
+    ASSERT_GE(starts.size(), 3u);
+    for (size_t i = 1; i + 1 < starts.size(); ++i) {
+      EXPECT_NEAR(starts[i] - starts[i - 1], c.period, 1) << i;
+    }
+  }
+}
+
+TEST_F(DrawTest, SourceColourCarriesAlpha) {
+  const struct {
+    int64_t abgr;
+    int r, g, b;   // at the middle of a wide stroke over blue
+  } cases[] = {
+      {0xFF0000FF, 255, 0, 0},
+      {0xFF00FF00, 0, 255, 0},
+      {0x800000FF, 128, 0, 127},
+      {0x000000FF, 0, 0, 255},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.abgr);
+    ASSERT_EQ(plat::CreateImage(1, 40, 20, 24, kBlue), 1);
+    ASSERT_TRUE(plat::StartVectorDrawing(plat::ImageTarget(1)));
+    plat::SetVectorSourceColour(c.abgr);
+    plat::MovePathCursor(5, 10);
+    plat::AddPathLine(35, 10);
+    plat::StrokePath(8);
+    plat::StopVectorDrawing();
+    const int64_t p = PixelOf(1, 20, 10);
+    EXPECT_NEAR(Red(p), c.r, 1);
+    EXPECT_NEAR(Green(p), c.g, 1);
+    EXPECT_NEAR(Blue(p), c.b, 1);
+  }
+}
+
+TEST_F(DrawTest, CirclesStrokeAndFillAntiAliased) {
+  ASSERT_EQ(plat::CreateImage(1, 60, 30), 1);
+  ASSERT_TRUE(plat::StartVectorDrawing(plat::ImageTarget(1)));
+  plat::SetVectorSourceColour(kOpaqueRed);
+  plat::AddPathCircle(15, 15, 8);
+  plat::StrokePath(2);
+  plat::AddPathCircle(45, 15, 8);
+  plat::FillPath();
+  plat::StopVectorDrawing();
+  EXPECT_EQ(PixelOf(1, 15, 15), kBlack);   // a ring
+  EXPECT_EQ(PixelOf(1, 45, 15), kRed);     // a disc
+  const Changed ring = Scan(1, [](int64_t p) { return p != kBlack; });
+  EXPECT_EQ(ring.left, 15 - 9);
+  EXPECT_EQ(ring.right, 45 + 7);   // pixels are 1 wide: the disc spans 37.0 .. 53.0
+  // Edges are shaded between the colour and the background.
+  EXPECT_GT(Scan(1, [](int64_t p) { return p != kBlack && p != kRed; }).count, 8);
+
+  // A closed figure joins its last point to its first.
+  ASSERT_EQ(plat::CreateImage(2, 30, 30), 2);
+  ASSERT_TRUE(plat::StartVectorDrawing(plat::ImageTarget(2)));
+  plat::SetVectorSourceColour(kOpaqueRed);
+  plat::MovePathCursor(5, 5);
+  plat::AddPathLine(25, 5);
+  plat::AddPathLine(25, 25);
+  plat::ClosePath();
+  plat::StrokePath(1);
+  plat::StopVectorDrawing();
+  EXPECT_NE(PixelOf(2, 15, 15), kBlack);   // on the closing diagonal
+}
+
+TEST_F(DrawTest, VectorAndRasterPassesShareAnImage) {
+  ASSERT_EQ(plat::CreateImage(1, 30, 10), 1);
+  ASSERT_TRUE(plat::StartDrawing(plat::ImageTarget(1)));
+  ASSERT_TRUE(plat::StartVectorDrawing(plat::ImageTarget(1)));
+  plat::Box(0, 0, 5, 5, kBlue);
+  plat::SetVectorSourceColour(kOpaqueRed);
+  plat::MovePathCursor(10, 5);
+  plat::AddPathLine(20, 5);
+  plat::StrokePath(4);
+  plat::StopVectorDrawing();
+  // The raster pass goes on after the vector pass ended, and sees its strokes.
+  EXPECT_EQ(plat::Point(15, 5), kRed);
+  plat::Box(25, 0, 5, 5, kBlue);
+  EXPECT_EQ(plat::Point(2, 2), kBlue);
+  EXPECT_EQ(plat::Point(27, 2), kBlue);
+  plat::StopDrawing();
+  EXPECT_EQ(PixelOf(1, 15, 5), kRed);
+
+  // Making the image again, at its size too, ends both passes on it.
+  ASSERT_TRUE(plat::StartDrawing(plat::ImageTarget(1)));
+  ASSERT_TRUE(plat::StartVectorDrawing(plat::ImageTarget(1)));
+  ASSERT_EQ(plat::CreateImage(1, 30, 10), 1);
+  EXPECT_FALSE(plat::DrawingStarted());
+  plat::MovePathCursor(0, 0);
+  plat::AddPathLine(8, 8);
+  plat::StrokePath(3);   // no pass: nothing happens
+  EXPECT_EQ(ScanNot(1, kBlack).count, 0);
+  EXPECT_FALSE(plat::StartVectorDrawing(plat::ImageTarget(99)));
+}
+
+}  // namespace

@@ -12,6 +12,7 @@
 #include "platform/files.h"
 #include "platform/ui.h"
 #include "support/program_folder.h"
+#include "support/scripted_ui.h"
 
 namespace {
 
@@ -72,15 +73,11 @@ TEST(ExportNames, HighestNumberScans) {
 class ChooseExportName : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(plat::InitApplication());
+    testsupport::BeginScriptedUi();
     ASSERT_TRUE(ALL_InitialiseGlobals());
-    plat::EnableScripting(true);
-    plat::ClearScript();
-    plat::ClearShownDialogs();
   }
   void TearDown() override {
-    plat::ClearScript();
-    plat::EnableScripting(false);
+    testsupport::EndScriptedUi();
   }
   testsupport::ProgramFolder folder_;
 };

@@ -16,6 +16,7 @@
 #include "power/pwx_state.h"
 #include "ribbon/ribbon_state.h"
 #include "support/program_folder.h"
+#include "support/scripted_ui.h"
 #include "tracer/trx_state.h"
 
 namespace {
@@ -23,17 +24,13 @@ namespace {
 class Setups : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(plat::InitApplication());
+    testsupport::BeginScriptedUi();
     ASSERT_TRUE(ALL_InitialiseGlobals());
-    plat::EnableScripting(true);
-    plat::ClearScript();
-    plat::ClearShownDialogs();
     plat::SetLocalTimeSourceForTest([] { return plat::DateTime{2026, 3, 4, 5, 6, 7, 0}; });
   }
   void TearDown() override {
     plat::SetLocalTimeSourceForTest(nullptr);
-    plat::ClearScript();
-    plat::EnableScripting(false);
+    testsupport::EndScriptedUi();
   }
   // Writes a setup file into the model's folder and returns its path.
   std::string Write(const std::string& name, const std::string& json) {

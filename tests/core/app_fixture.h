@@ -15,6 +15,7 @@
 #include "platform/json.h"
 #include "platform/ui.h"
 #include "support/program_folder.h"
+#include "support/scripted_ui.h"
 
 namespace apptest {
 
@@ -25,10 +26,7 @@ class AppTest : public ::testing::Test {
   void SetUp() override {
     // A fault in a test ends it with the sanitizer's report, not a crash box.
     setenv("ZELO_NO_CRASH_BOX", "1", 1);
-    ASSERT_TRUE(plat::InitApplication());
-    plat::EnableScripting(true);
-    plat::ClearScript();
-    plat::ClearShownDialogs();
+    testsupport::BeginScriptedUi();
     while (plat::WaitEvent(1) != 0) {
     }
   }

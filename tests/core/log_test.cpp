@@ -10,20 +10,18 @@
 #include "platform/files.h"
 #include "platform/ui.h"
 #include "support/program_folder.h"
+#include "support/scripted_ui.h"
 
 namespace {
 
 class LogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(plat::InitApplication());
-    plat::EnableScripting(true);
-    plat::ClearScript();
-    plat::ClearShownDialogs();
+    testsupport::BeginScriptedUi();
   }
   void TearDown() override {
     plat::SetLocalTimeSourceForTest(nullptr);
-    plat::EnableScripting(false);
+    testsupport::EndScriptedUi();
   }
   testsupport::ProgramFolder folder_;
 };

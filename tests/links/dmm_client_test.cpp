@@ -13,6 +13,7 @@
 #include "platform/ui.h"
 #include "sim/scpi_peer.h"
 #include "support/program_folder.h"
+#include "support/scripted_ui.h"
 
 namespace {
 
@@ -57,18 +58,14 @@ TEST(DmmReply, ParsesTheFixedColumnsAndRejectsEverythingElse) {
 class DmmTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(plat::InitApplication());
-    plat::EnableScripting(true);
-    plat::ClearScript();
-    plat::ClearShownDialogs();
+    testsupport::BeginScriptedUi();
     ALL_ResetLinkState();
     ASSERT_TRUE(peer_.Start());
   }
   void TearDown() override {
     if (DmmConnection != 0) plat::TcpClose(DmmConnection);
     ALL_ResetLinkState();
-    plat::ClearScript();
-    plat::EnableScripting(false);
+    testsupport::EndScriptedUi();
   }
 
   void Connect() {

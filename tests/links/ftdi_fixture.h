@@ -14,6 +14,7 @@
 #include "platform/ui.h"
 #include "sim/fake_d2xx_control.h"
 #include "support/program_folder.h"
+#include "support/scripted_ui.h"
 
 namespace ftditest {
 
@@ -24,10 +25,7 @@ class FtdiTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(fake_.ok()) << "the fake libftd2xx.so is not on the library search path "
                                "(the test executable's run path names its folder)";
-    ASSERT_TRUE(plat::InitApplication());
-    plat::EnableScripting(true);
-    plat::ClearScript();
-    plat::ClearShownDialogs();
+    testsupport::BeginScriptedUi();
     ALL_ResetLinkState();
   }
 
@@ -36,8 +34,7 @@ class FtdiTest : public ::testing::Test {
     plat::SetFtdiLibraryNameForTest("");
     plat::SetElapsedMsSourceForTest(nullptr);
     status_USB = 0;
-    plat::ClearScript();
-    plat::EnableScripting(false);
+    testsupport::EndScriptedUi();
   }
 
   // Titles and texts of the message boxes shown so far, as "title | text".

@@ -20,6 +20,7 @@
 #include "platform/ui.h"
 #include "sim/pty_peer.h"
 #include "support/program_folder.h"
+#include "support/scripted_ui.h"
 
 namespace linktest {
 
@@ -30,10 +31,7 @@ class SerialLinkTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(ALL_InitialiseGlobals());
-    ASSERT_TRUE(plat::InitApplication());
-    plat::EnableScripting(true);
-    plat::ClearScript();
-    plat::ClearShownDialogs();
+    testsupport::BeginScriptedUi();
     peer_ = std::make_unique<sim::PtyPeer>(kCom);
     ASSERT_TRUE(peer_->Ok());
   }
@@ -43,8 +41,7 @@ class SerialLinkTest : public ::testing::Test {
     ALL_CloseComPort();
     plat::SetElapsedMsSourceForTest(nullptr);
     peer_.reset();
-    plat::ClearScript();
-    plat::EnableScripting(false);
+    testsupport::EndScriptedUi();
   }
 
   // From now on the program's clock reads `now_`, which only the test moves.

@@ -66,11 +66,12 @@ void ALL_ResetCsvTable(int64_t rows, int64_t columns) {
 
 int ALL_ClearCsvTable(int64_t lastRow, int64_t lastColumn) {
   const int64_t tableRows = static_cast<int64_t>(CsvTable.size());
-  const int64_t rowEnd = lastRow == 0 ? tableRows : std::min(lastRow + 1, tableRows);
+  // Compared before adding one, so that the largest index cannot overflow.
+  const int64_t rowEnd = (lastRow == 0 || lastRow >= tableRows) ? tableRows : lastRow + 1;
   for (int64_t r = 0; r < rowEnd; ++r) {
     auto& cells = CsvTable[static_cast<size_t>(r)];
     const int64_t width = static_cast<int64_t>(cells.size());
-    const int64_t colEnd = lastColumn == 0 ? width : std::min(lastColumn + 1, width);
+    const int64_t colEnd = (lastColumn == 0 || lastColumn >= width) ? width : lastColumn + 1;
     for (int64_t c = 0; c < colEnd; ++c) cells[static_cast<size_t>(c)].clear();
   }
   return 0;

@@ -339,7 +339,9 @@ void ALL_SaveSystemSettings() {
   root["channelNicknames"] = BuildNicknames();
 
   plat::CreateFolder("settings");
-  if (!plat::ReplaceFileAtomic(kSystemSettingsFile, plat::PrettyJson(root))) {
+  const std::string text = plat::PrettyJson(root);
+  // An empty text means the document could not be printed: keep the old file.
+  if (text.empty() || !plat::ReplaceFileAtomic(kSystemSettingsFile, text)) {
     ALL_WriteLog(std::string("Error ('ALL_SaveSystemSettings') - Cannot write file:") + kSystemSettingsFile);
   }
 }

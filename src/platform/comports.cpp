@@ -92,7 +92,8 @@ ComPortMap ParseComPortTable(const std::vector<std::string>& lines) {
 std::string FormatComPortTable(const ComPortMap& table) {
   std::string text;
   for (const auto& [number, path] : table) {
-    text += "COM" + std::to_string(number) + "=" + path + "\n";
+    // Lines end in CR LF, as in the program's other key=value files.
+    text += "COM" + std::to_string(number) + "=" + path + "\r\n";
   }
   return text;
 }

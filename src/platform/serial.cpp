@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <mutex>
 #include <vector>
 
@@ -125,12 +126,8 @@ int OpenDevice(const std::string& path, speed_t speed, SerialOpenError* error) {
     *error = SerialOpenError::Failed;
     return -1;
   }
-  const int flags = ::fcntl(fd, F_GETFL);
-  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    ::close(fd);
-    *error = SerialOpenError::Failed;
-    return -1;
-  }
+  // The descriptor stays non-blocking: reads never wait anyway (VMIN 0), and a write
+  // waits in poll() with a bound instead of inside the driver without one.
   // Pseudo-terminals have no modem lines and refuse this; real adapters raise both.
   int lines = TIOCM_DTR | TIOCM_RTS;
   ::ioctl(fd, TIOCMBIS, &lines);
@@ -223,13 +220,25 @@ int64_t WriteSerialPort(int64_t port, const void* bytes, int64_t count) {
   if (p.fd < 0 || p.gone) return 0;
   const auto* from = static_cast<const uint8_t*>(bytes);
   int64_t done = 0;
+  // The stall bound runs from the last byte the device took.
+  auto stallEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSerialWriteStallMs);
   while (done < count) {
     const ssize_t put = ::write(p.fd, from + done, static_cast<size_t>(count - done));
     if (put > 0) {
       done += put;
+      stallEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSerialWriteStallMs);
       continue;
     }
     if (put < 0 && errno == EINTR) continue;
+    if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      // Output queue full: wait for room, but not for a device that takes nothing.
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          stallEnd - std::chrono::steady_clock::now());
+      if (left.count() <= 0) break;  // stalled: what was taken so far is the result
+      pollfd room{p.fd, POLLOUT, 0};
+      ::poll(&room, 1, static_cast<int>(left.count()));
+      continue;
+    }
     if (put < 0 && DeviceGoneError(errno)) p.gone = true;
     break;  // gone, or an error that a retry would not cure
   }

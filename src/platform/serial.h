@@ -39,8 +39,11 @@ int64_t SerialBytesWaiting(int64_t port);
 // number read (0 when nothing is queued, the port is closed or the device is gone).
 int64_t ReadSerialPort(int64_t port, void* bytes, int64_t count);
 
-// Writes all `count` bytes (waits while the driver's output queue is full). Returns
-// the number written: `count`, less when the device went away, 0 on a closed port.
+// Writes all `count` bytes, waiting while the driver's output queue is full, but
+// gives up once the device has taken no byte for kSerialWriteStallMs (a stalled
+// device must not hold the port lock, and its callers' locks, for ever). Returns the
+// number written: `count`, less when the device went away or stalled, 0 on a closed port.
+constexpr int64_t kSerialWriteStallMs = 1000;
 int64_t WriteSerialPort(int64_t port, const void* bytes, int64_t count);
 
 // Closes the object's device, also when it is gone; nothing when it is not open.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "support/program_folder.h"
@@ -152,6 +153,14 @@ TEST(CsvTableCells, ClearAndBounds) {
   ALL_ClearCsvTable(0, 0);  // the whole table
   EXPECT_EQ(ALL_CsvCell(2, 3), "");
   EXPECT_EQ(static_cast<int64_t>(CsvTable.size()), 3);
+
+  // Bounds past the table clear up to its end (the largest index too).
+  ALL_SetCsvCell(2, 3, "v");
+  ALL_ClearCsvTable(INT64_MAX, INT64_MAX);
+  EXPECT_EQ(ALL_CsvCell(2, 3), "");
+  ALL_SetCsvCell(2, 3, "v");
+  ALL_ClearCsvTable(-1, 2);  // a negative bound clears nothing
+  EXPECT_EQ(ALL_CsvCell(2, 3), "v");
 
   EXPECT_EQ(ALL_CsvCell(-1, 0), "");
   EXPECT_EQ(ALL_CsvCell(0, -1), "");

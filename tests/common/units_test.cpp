@@ -57,6 +57,7 @@ TEST(FormatValueWithUnit, Table) {
       {2.5, "", 3, 1, "2.5"},
       {3.0, "", 3, 1, "3"},
       {3.0, "", 0, 1, "3"},
+      {100.0, "", 0, 1, "100"},  // no decimals: nothing is stripped
       {0.1, "", -1, 0, "0.1000000015"},
       {2.0, "", -1, 0, "2"},
       {2.0, "", -7, 0, "2"},  // other negative counts act as 0

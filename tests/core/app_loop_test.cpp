@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app_fixture.h"
+#include "common/help.h"
 #include "graph/graph_state.h"
 #include "graph/screen.h"
 #include "platform/clock.h"
@@ -40,6 +41,22 @@ TEST_F(AppLoopTest, CloseWhilePowerSettingsWindowIsOpenOnlyAsksToCloseIt) {
   EXPECT_EQ(QuitFlag, 0);
   EXPECT_EQ(PWX_CloseWindowRequest, 1);
   EXPECT_FALSE(plat::FileExists("setups/TRX803/lastsave.json"));
+}
+
+TEST_F(AppLoopTest, HelpWindowEventsStayWithTheHelpWindow) {
+  ASSERT_NE(OpenExtraWindow(2410), 0);
+  IsHelpOpen = 1;
+  plat::PostEvent(plat::kEventSize, 2410);
+  plat::PostEvent(plat::kEventClose, 2410);
+  EXPECT_EQ(ALL_RunMainLoopPass(), 0);
+  EXPECT_EQ(ResizePendingFlag, 0);
+  EXPECT_EQ(QuitFlag, 0);
+
+  // Without the help viewer open, the same events are the main window's.
+  IsHelpOpen = 0;
+  plat::PostEvent(plat::kEventSize, 2410);
+  ALL_DrainWindowEvents();
+  EXPECT_EQ(ResizePendingFlag, 1);
 }
 
 TEST_F(AppLoopTest, DrainSetsMouseFlagsAndResizeRequest) {

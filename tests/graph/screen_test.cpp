@@ -72,6 +72,19 @@ TEST_F(ScreenTest, CloseWhenNotOpenOnlyRecordsTheSize) {
   EXPECT_FALSE(plat::ScreenOpen());
 }
 
+TEST_F(ScreenTest, AScreenThatCannotOpenIsReportedAndLeavesTheFlag) {
+  OpenMainWindow(640, 480);
+  DisplayWidth = 100000;   // wider than any surface the layer can make
+  ScreenHeight = 480;
+  plat::ScriptAnswerMessage(plat::kAnswerOk);
+  ALL_OpenDrawingScreen();
+  EXPECT_EQ(ScreenOpenFlag, 0);
+  EXPECT_FALSE(plat::ScreenOpen());
+  ASSERT_EQ(plat::ShownDialogs().size(), 1u);
+  EXPECT_EQ(plat::ShownDialogs()[0].title, "Error");
+  EXPECT_EQ(plat::ShownDialogs()[0].text, "Can't open windowed screen!");
+}
+
 TEST_F(ScreenTest, NoWindowOpensNothingAndSaysNothing) {
   ALL_OpenDrawingScreen();
   EXPECT_EQ(ScreenOpenFlag, 0);

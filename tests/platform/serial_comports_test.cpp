@@ -24,7 +24,7 @@ TEST(ComPortTable, ParsesOnlyWellFormedLinesAndWritesThemBackInOrder) {
   const plat::ComPortMap table = plat::ParseComPortTable(lines);
   EXPECT_EQ(table, (plat::ComPortMap{{3, "/dev/ttyS0"}, {7, "/dev/serial/by-id/usb-later"}}));
   EXPECT_EQ(plat::FormatComPortTable(table),
-            "COM3=/dev/ttyS0\nCOM7=/dev/serial/by-id/usb-later\n");
+            "COM3=/dev/ttyS0\r\nCOM7=/dev/serial/by-id/usb-later\r\n");
 }
 
 TEST(ComPortTable, LowestFreeNumberFillsGapsFromOne) {
@@ -51,7 +51,7 @@ TEST(ComPortTable, NumbersStayWithTheirDevicesAndFreedNumbersAreReused) {
 
   EXPECT_EQ(plat::AssignComNumbers({a, b}), (std::vector<int64_t>{1, 2}));
   EXPECT_EQ(testsupport::ReadAll(folder.Path() + "settings/comports.txt"),
-            "COM1=" + a + "\nCOM2=" + b + "\n");
+            "COM1=" + a + "\r\nCOM2=" + b + "\r\n");
   // Known devices keep their numbers in any order; a new one gets the next free.
   EXPECT_EQ(plat::AssignComNumbers({b, c, a}), (std::vector<int64_t>{2, 3, 1}));
   EXPECT_EQ(plat::ComPortDevice(3), c);

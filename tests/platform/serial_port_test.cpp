@@ -1,7 +1,12 @@
 // Serial ports opened by COM number, on pseudo-terminals standing in for devices.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <future>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -161,6 +166,36 @@ TEST_F(SerialPortTest, CloseOnOneThreadWhileAnotherWritesLeavesWholeWrites) {
   std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the last bytes reach the peer
   EXPECT_EQ(peer.BadFrameCount(), 0);
   EXPECT_EQ(peer.PollCount(), accepted);
+}
+
+// A device that takes nothing (its far end never reads): a write gives up after the
+// stall bound with what the driver took, instead of holding the port lock for ever.
+TEST_F(SerialPortTest, AWriteToAStalledDeviceGivesUp) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(master, 0);
+  char name[128] = {};
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  ASSERT_EQ(::ptsname_r(master, name, sizeof name), 0);
+  ASSERT_TRUE(plat::SetComPortEntry(kCom, name));
+  ASSERT_TRUE(plat::OpenSerialPort(kObject, kCom, kBaud));
+
+  const std::vector<uint8_t> block(4 * 1024 * 1024, 0x5A);  // far more than a pty holds
+  auto write = std::async(std::launch::async, [&] {
+    return plat::WriteSerialPort(kObject, block.data(), static_cast<int64_t>(block.size()));
+  });
+  const bool returned = write.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  if (!returned) ::close(master);  // frees a write stuck in the driver, so the test ends
+  const int64_t written = write.get();
+  EXPECT_TRUE(returned) << "the write did not give up";
+  EXPECT_GT(written, 0);
+  EXPECT_LT(written, static_cast<int64_t>(block.size()));
+
+  // The port lock is free again: another thread's close is not held up.
+  const auto before = Clock::now();
+  plat::CloseSerialPort(kObject);
+  EXPECT_LT(Clock::now() - before, std::chrono::milliseconds(500));
+  if (returned) ::close(master);
 }
 
 }  // namespace

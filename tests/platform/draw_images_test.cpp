@@ -10,15 +10,7 @@
 
 namespace {
 
-using drawtest::Blue;
-using drawtest::DrawTest;
-using drawtest::Green;
-using drawtest::Red;
-using drawtest::kBlack;
-using drawtest::kBlue;
-using drawtest::kGreen;
-using drawtest::kRed;
-using drawtest::kWhite;
+using namespace drawtest;  // the fixture, colours and pixel helpers
 using testsupport::ProgramFolder;
 using testsupport::ReadAll;
 using testsupport::WriteAll;

@@ -7,16 +7,7 @@
 
 namespace {
 
-using drawtest::Changed;
-using drawtest::Blue;
-using drawtest::DrawTest;
-using drawtest::Green;
-using drawtest::Red;
-using drawtest::kBlack;
-using drawtest::kBlue;
-using drawtest::kGreen;
-using drawtest::kRed;
-using drawtest::kWhite;
+using namespace drawtest;  // the fixture, colours and pixel helpers
 
 TEST_F(DrawTest, ShapesSetExactlyTheirPixels) {
   const struct {

@@ -6,9 +6,7 @@
 
 namespace {
 
-using drawtest::kBlack;
-using drawtest::kBlue;
-using drawtest::kRed;
+using namespace drawtest;  // the fixture, colours and pixel helpers
 
 constexpr int64_t kMain = 26;   // the program's main window
 

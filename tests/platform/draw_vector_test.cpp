@@ -6,14 +6,7 @@
 
 namespace {
 
-using drawtest::Changed;
-using drawtest::Blue;
-using drawtest::DrawTest;
-using drawtest::Green;
-using drawtest::Red;
-using drawtest::kBlack;
-using drawtest::kBlue;
-using drawtest::kRed;
+using namespace drawtest;  // the fixture, colours and pixel helpers
 
 constexpr int64_t kOpaqueRed = 0xFF0000FF;
 

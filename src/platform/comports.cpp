@@ -105,9 +105,10 @@ int64_t LowestFreeComNumber(const ComPortMap& table) {
   return 0;
 }
 
-std::string ChooseStableDevicePath(std::string_view devNode, const std::vector<std::string>& links) {
+std::string ChooseStableDevicePath(std::string_view devNode, const std::vector<std::string>& links,
+                                   const std::set<std::string>& sharedLinks) {
   for (const std::string& link : links) {
-    if (link.rfind(kByIdPrefix, 0) == 0) return link;
+    if (link.rfind(kByIdPrefix, 0) == 0 && sharedLinks.count(link) == 0) return link;
   }
   for (const std::string& link : links) {
     if (link.rfind(kByPathPrefix, 0) == 0) return link;

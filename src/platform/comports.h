@@ -7,6 +7,7 @@
 #pragma once
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,13 +25,15 @@ using ComPortMap = std::map<int64_t, std::string>;  // COM number -> device path
 // path). Blank, malformed or out-of-range lines are skipped; a later line for the
 // same number wins.
 ComPortMap ParseComPortTable(const std::vector<std::string>& lines);
-// One "COMn=path" line per entry, LF-terminated, in ascending number order.
+// One "COMn=path" line per entry, CR LF-terminated, in ascending number order.
 std::string FormatComPortTable(const ComPortMap& table);
 // Lowest number from 1 up that has no entry; 0 when all kMaxComNumber are taken.
 int64_t LowestFreeComNumber(const ComPortMap& table);
 // The name a device keeps across re-plugging: its /dev/serial/by-id link when it has
-// one, else its /dev/serial/by-path link, else the device node itself.
-std::string ChooseStableDevicePath(std::string_view devNode, const std::vector<std::string>& links);
+// one that no other present device claims too (identical adapters without a serial
+// number share one), else its /dev/serial/by-path link, else the device node itself.
+std::string ChooseStableDevicePath(std::string_view devNode, const std::vector<std::string>& links,
+                                   const std::set<std::string>& sharedLinks = {});
 
 // What the scan learns of one serial device. USB devices fill the USB fields (texts as
 // udev gives them: ids in hexadecimal without "0x"); other devices leave them empty.

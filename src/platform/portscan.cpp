@@ -3,6 +3,7 @@
 #include <libudev.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,7 @@ udev_device* HardwareBehind(udev_device* tty) {
 }
 
 // One present serial device, or false when the tty is not one the scan lists.
-bool DescribeDevice(udev_device* tty, SerialDeviceInfo& info, std::string& stablePath) {
+bool DescribeDevice(udev_device* tty, SerialDeviceInfo& info, std::vector<std::string>& links) {
   const std::string node = Text(udev_device_get_devnode(tty));
   udev_device* hardware = HardwareBehind(tty);
   if (node.empty() || hardware == nullptr) return false;
@@ -62,12 +63,10 @@ bool DescribeDevice(udev_device* tty, SerialDeviceInfo& info, std::string& stabl
                         : Text(udev_device_get_devpath(udev_device_get_parent(usb)));
   }
 
-  std::vector<std::string> links;
   udev_list_entry* entry = nullptr;
   udev_list_entry_foreach(entry, udev_device_get_devlinks_list_entry(tty)) {
     links.push_back(Text(udev_list_entry_get_name(entry)));
   }
-  stablePath = ChooseStableDevicePath(node, links);
   return true;
 }
 
@@ -85,21 +84,34 @@ bool ScanSerialPorts(std::vector<ScannedComPort>& ports) {
   }
 
   std::vector<SerialDeviceInfo> devices;
-  std::vector<std::string> stablePaths;
+  std::vector<std::vector<std::string>> deviceLinks;
   udev_list_entry* entry = nullptr;
   udev_list_entry_foreach(entry, udev_enumerate_get_list_entry(walk)) {
     udev_device* tty = udev_device_new_from_syspath(context, udev_list_entry_get_name(entry));
     if (tty == nullptr) continue;
     SerialDeviceInfo info;
-    std::string stable;
-    if (DescribeDevice(tty, info, stable)) {
+    std::vector<std::string> links;
+    if (DescribeDevice(tty, info, links)) {
       devices.push_back(std::move(info));
-      stablePaths.push_back(std::move(stable));
+      deviceLinks.push_back(std::move(links));
     }
     udev_device_unref(tty);  // also releases the parents looked up from it
   }
   udev_enumerate_unref(walk);
   udev_unref(context);
+
+  // A link that two present devices claim (identical adapters without a serial number)
+  // would give both one COM number: such devices are named by their port instead.
+  std::set<std::string> seen, shared;
+  for (const auto& links : deviceLinks) {
+    for (const std::string& link : links) {
+      if (!seen.insert(link).second) shared.insert(link);
+    }
+  }
+  std::vector<std::string> stablePaths;
+  for (size_t i = 0; i < devices.size(); ++i) {
+    stablePaths.push_back(ChooseStableDevicePath(devices[i].devNode, deviceLinks[i], shared));
+  }
 
   const std::vector<int64_t> numbers = AssignComNumbers(stablePaths);
   std::vector<ScannedComPort> found;

@@ -42,6 +42,10 @@ TEST(ComPortTable, StableNamePrefersById) {
   EXPECT_EQ(plat::ChooseStableDevicePath(node, {byPath, byId}), byId);
   EXPECT_EQ(plat::ChooseStableDevicePath(node, {"/dev/other-link", byPath}), byPath);
   EXPECT_EQ(plat::ChooseStableDevicePath(node, {}), node);
+  // Two identical adapters without a serial number claim the same by-id link: each is
+  // then named by its port, so that both keep a number of their own.
+  EXPECT_EQ(plat::ChooseStableDevicePath(node, {byPath, byId}, {byId}), byPath);
+  EXPECT_EQ(plat::ChooseStableDevicePath(node, {byId}, {byId}), node);
 }
 
 TEST(ComPortTable, NumbersStayWithTheirDevicesAndFreedNumbersAreReused) {

@@ -9,7 +9,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libpng-dev zlib1g-dev libjpeg-dev libcurl4-openssl-dev
   nlohmann-json3-dev libudev-dev libsodium-dev
-  fonts-crosextra-carlito fontconfig
+  fonts-crosextra-carlito fontconfig locales
 )
 
 missing=()
@@ -21,4 +21,11 @@ if [ "${#missing[@]}" -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update -q
   $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# A locale with a decimal comma, so that the tests can show that number text does not
+# depend on the user's locale.
+if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
+  if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; else SUDO=; fi
+  $SUDO localedef -i de_DE -c -f UTF-8 de_DE.UTF-8
 fi

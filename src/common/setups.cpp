@@ -27,8 +27,6 @@ constexpr const char* kLoadTitle = "Load Setup";
 constexpr const char* kSavedDateMask = "%yyyy-%mm-%dd %hh:%ii:%ss";
 constexpr int64_t kGraphKeysShownId = 649;
 
-// --- conversions of a member read from the file
-
 // --- range rules of the objects "timing" and "autoRange"; bounds inclusive, NaN is out
 
 bool InRange(double v, double lo, double hi) { return v >= lo && v <= hi; }

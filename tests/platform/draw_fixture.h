@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <functional>
 
@@ -27,6 +28,7 @@ struct Changed {
   int left = 1 << 30, top = 1 << 30, right = -1, bottom = -1;   // inclusive
   int Width() const { return count ? right - left + 1 : 0; }
   int Height() const { return count ? bottom - top + 1 : 0; }
+  std::array<int, 4> Bounds() const { return {left, top, right, bottom}; }
 };
 
 class DrawTest : public ::testing::Test {

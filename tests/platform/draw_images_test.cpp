@@ -2,6 +2,7 @@
 // them onto one another.
 #include <cstdint>
 #include <cstdlib>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -421,10 +422,7 @@ TEST_F(DrawTest, DrawImageCoversExactlyItsRectangle) {
     plat::StopDrawing();
     const drawtest::Changed red = Scan(3, [](int64_t p) { return p == kRed; });
     EXPECT_EQ(red.count, (c.right - c.left + 1) * (c.bottom - c.top + 1));
-    EXPECT_EQ(red.left, c.left);
-    EXPECT_EQ(red.top, c.top);
-    EXPECT_EQ(red.right, c.right);
-    EXPECT_EQ(red.bottom, c.bottom);
+    EXPECT_EQ(red.Bounds(), (std::array{c.left, c.top, c.right, c.bottom}));
   }
   // An enlarged picture keeps its quadrants in place.
   ASSERT_EQ(plat::CreateImage(3, 8, 8), 3);

@@ -1,5 +1,6 @@
 // Raster drawing passes: exact pixels of boxes, lines and circles at and beyond the
 // edges, single pixels, the drawing modes, fonts and text.
+#include <array>
 #include <functional>
 #include <string>
 
@@ -41,10 +42,7 @@ TEST_F(DrawTest, ShapesSetExactlyTheirPixels) {
     EXPECT_EQ(ScanNot(1, kBlack).count, red.count);   // nothing else touched
     ASSERT_EQ(red.count, c.count);
     if (c.count == 0) continue;
-    EXPECT_EQ(red.left, c.left);
-    EXPECT_EQ(red.top, c.top);
-    EXPECT_EQ(red.right, c.right);
-    EXPECT_EQ(red.bottom, c.bottom);
+    EXPECT_EQ(red.Bounds(), (std::array{c.left, c.top, c.right, c.bottom}));
   }
   // The circle's centre row and column are its widest.
   ASSERT_EQ(plat::CreateImage(1, 20, 20), 1);

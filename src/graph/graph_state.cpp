@@ -1,35 +1,67 @@
 // Storage and initial values of the graph engine's state.
 #include "graph/graph_state.h"
 
-#include "graph/axis_scale.h"
-#include "graph/screen.h"
-
 #include <algorithm>
+
+#include "graph/screen.h"
 
 std::string HitAreaText[kHitAreaSlots];
 int64_t HitAreaLeft[kHitAreaSlots];
 int64_t HitAreaTop[kHitAreaSlots];
 int64_t HitAreaRight[kHitAreaSlots];
 int64_t HitAreaBottom[kHitAreaSlots];
+int64_t HitAreaUnderMouse;
+
+int64_t MouseX, MouseY;
+int64_t PlotPressActive, PlotPressX, PlotPressY;
 
 std::string TickLabelsX[kAxisTextSlots];
 std::string TickLabelsY[kAxisTextSlots];
 std::string AxisTitleTexts[kAxisTextSlots];
+std::string GraphXUnit, GraphYUnitLabel, GraphY2UnitLabel;
 
 int64_t TracePointCount[kTraceAttributeSlots];
 int64_t TraceColour[kTraceAttributeSlots];
+int64_t TraceTextColour[kTraceAttributeSlots];
 double TraceWidth[kTraceAttributeSlots];
 std::string TraceStyle[kTraceAttributeSlots];
+double TraceStepValue[kTraceAttributeSlots];
 // The point arrays are about 8 MB each: static storage (zeroed at load), never the stack.
 double TraceX[kTraceSlots][kTracePointSlots];
 double TraceY[kTraceSlots][kTracePointSlots];
 int64_t TracePointFlag[kTraceSlots][kTracePointSlots];
+double TraceValueX[kTraceSlots][kTracePointSlots];
+double TraceValueY[kTraceSlots][kTracePointSlots];
 std::string TraceName[kTraceSlots];
+int64_t KeyEntryCount;
 int64_t DefaultTraceColours[kDefaultTraceColourSlots];
 
 int64_t TableColumnWidth[kTableColumnSlots];
 std::string TableColumnAlign[kTableColumnSlots];
 std::string TableCellText[kTableColumnSlots];
+
+int64_t IsDrawingStarted;
+
+double GraphXSign, GraphXFullScaleMantissa, GraphXDecade, GraphXPrefixMultiplier;
+double GraphYSign, GraphYFullScaleMantissa, GraphYDecade, GraphYPrefixMultiplier;
+std::string GraphXUnitPrefix, GraphYUnitPrefix;
+double GraphXUnitsPerPixel, GraphYUnitsPerPixel, GraphXOffset;
+double GraphXMin, GraphXMax, GraphYMin, GraphYMax;
+double GraphRangeX0, GraphRangeX1, GraphRangeY0, GraphRangeY1;
+
+DragCursor CursorXA, CursorXB, CursorYA, CursorYB;
+DragCursor CursorXLink, CursorYLink, CursorXMode, CursorYMode;
+DragCursor OverviewMarkerA, OverviewMarkerB, SubGraphSplitter;
+
+int64_t CursorSlopeActive, CrosshairOn, CrosshairX, CrosshairY;
+std::string SlopeText, SlopeValueText;
+
+PlotRect GraphPlotRect;
+int64_t PlotLeft, PlotTop, PlotWidth, PlotHeight;
+int64_t GraphAreaX, GraphAreaY, GraphAreaWidth, GraphAreaHeight;
+
+LayoutArea TopRibbonLayout, LeftRibbonLayout, SmorgasbordLayout, RightRibbonLayout;
+LayoutArea BottomRibbonLayout, GraphLayout, SubGraphLayout;
 
 int64_t GraphKeysFlag = 1;
 int64_t CursorMeasurements = 1;
@@ -40,19 +72,65 @@ int64_t GraphYDivisions = 5;
 int64_t GraphYMinorPerMajor = 5;
 int64_t subGraphHeight = 120;
 int64_t ScreenOpenFlag = 0;
+int64_t timeDisplayMode = 0;
 
-DragCursor CursorXA;
-DragCursor CursorXB;
-double GraphXSign, GraphXFullScaleMantissa, GraphXDecade;
-double GraphYSign, GraphYFullScaleMantissa, GraphYDecade;
-double GraphXMin, GraphXMax, GraphYMin, GraphYMax;
+namespace {
+
+void ResetTraceStore() {
+  std::ranges::fill(TracePointCount, 0);
+  std::ranges::fill(TraceColour, 0);
+  std::ranges::fill(TraceTextColour, 0);
+  std::ranges::fill(TraceWidth, 0.0);
+  for (std::string& text : TraceStyle) text.clear();
+  std::ranges::fill(TraceStepValue, 0.0);
+  for (auto& points : TraceX) std::ranges::fill(points, 0.0);
+  for (auto& points : TraceY) std::ranges::fill(points, 0.0);
+  for (auto& flags : TracePointFlag) std::ranges::fill(flags, 0);
+  for (auto& points : TraceValueX) std::ranges::fill(points, 0.0);
+  for (auto& points : TraceValueY) std::ranges::fill(points, 0.0);
+  for (std::string& text : TraceName) text.clear();
+  KeyEntryCount = 0;
+  std::ranges::fill(DefaultTraceColours, 0);
+}
+
+void ResetAxes() {
+  GraphXSign = GraphXFullScaleMantissa = GraphXDecade = GraphXPrefixMultiplier = 0.0;
+  GraphYSign = GraphYFullScaleMantissa = GraphYDecade = GraphYPrefixMultiplier = 0.0;
+  GraphXUnitPrefix.clear();
+  GraphYUnitPrefix.clear();
+  GraphXUnitsPerPixel = GraphYUnitsPerPixel = GraphXOffset = 0.0;
+  GraphXMin = GraphXMax = GraphYMin = GraphYMax = 0.0;
+  GraphRangeX0 = GraphRangeX1 = GraphRangeY0 = GraphRangeY1 = 0.0;
+  for (std::string& text : TickLabelsX) text.clear();
+  for (std::string& text : TickLabelsY) text.clear();
+  for (std::string& text : AxisTitleTexts) text.clear();
+  GraphXUnit.clear();
+  GraphYUnitLabel.clear();
+  GraphY2UnitLabel.clear();
+}
+
+void ResetCursorsAndAreas() {
+  for (DragCursor* c : {&CursorXA, &CursorXB, &CursorYA, &CursorYB, &CursorXLink,
+                        &CursorYLink, &CursorXMode, &CursorYMode, &OverviewMarkerA,
+                        &OverviewMarkerB, &SubGraphSplitter}) {
+    *c = DragCursor{};
+  }
+  CursorSlopeActive = CrosshairOn = CrosshairX = CrosshairY = 0;
+  SlopeText.clear();
+  SlopeValueText.clear();
+  GraphPlotRect = PlotRect{};
+  PlotLeft = PlotTop = PlotWidth = PlotHeight = 0;
+  GraphAreaX = GraphAreaY = GraphAreaWidth = GraphAreaHeight = 0;
+  for (LayoutArea* a : {&TopRibbonLayout, &LeftRibbonLayout, &SmorgasbordLayout,
+                        &RightRibbonLayout, &BottomRibbonLayout, &GraphLayout,
+                        &SubGraphLayout}) {
+    *a = LayoutArea{};
+  }
+}
+
+}  // namespace
 
 void ALL_ResetGraphState() {
-  CursorXA = DragCursor{};
-  CursorXB = DragCursor{};
-  GraphXSign = GraphXFullScaleMantissa = GraphXDecade = 0.0;
-  GraphYSign = GraphYFullScaleMantissa = GraphYDecade = 0.0;
-  GraphXMin = GraphXMax = GraphYMin = GraphYMax = 0.0;
   ALL_ResetScreenState();
   timeDisplayMode = 0;
   for (std::string& text : HitAreaText) text.clear();
@@ -60,24 +138,18 @@ void ALL_ResetGraphState() {
   std::ranges::fill(HitAreaTop, 0);
   std::ranges::fill(HitAreaRight, 0);
   std::ranges::fill(HitAreaBottom, 0);
+  HitAreaUnderMouse = 0;
+  MouseX = MouseY = 0;
+  PlotPressActive = PlotPressX = PlotPressY = 0;
 
-  for (std::string& text : TickLabelsX) text.clear();
-  for (std::string& text : TickLabelsY) text.clear();
-  for (std::string& text : AxisTitleTexts) text.clear();
-
-  std::ranges::fill(TracePointCount, 0);
-  std::ranges::fill(TraceColour, 0);
-  std::ranges::fill(TraceWidth, 0.0);
-  for (std::string& text : TraceStyle) text.clear();
-  for (auto& points : TraceX) std::ranges::fill(points, 0.0);
-  for (auto& points : TraceY) std::ranges::fill(points, 0.0);
-  for (auto& flags : TracePointFlag) std::ranges::fill(flags, 0);
-  for (std::string& text : TraceName) text.clear();
-  std::ranges::fill(DefaultTraceColours, 0);
+  ResetTraceStore();
+  ResetAxes();
+  ResetCursorsAndAreas();
 
   std::ranges::fill(TableColumnWidth, 0);
   for (std::string& text : TableColumnAlign) text.clear();
   for (std::string& text : TableCellText) text.clear();
+  IsDrawingStarted = 0;
 
   GraphKeysFlag = 1;
   CursorMeasurements = 1;
@@ -89,5 +161,3 @@ void ALL_ResetGraphState() {
   subGraphHeight = 120;
   ScreenOpenFlag = 0;
 }
-
-int64_t timeDisplayMode = 0;

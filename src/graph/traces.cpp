@@ -1,0 +1,122 @@
+// Plotting of the trace store and the default trace colours.
+#include "graph/traces.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <string>
+
+#include "graph/graph_state.h"
+#include "graph/screen.h"
+#include "platform/draw.h"
+
+namespace {
+
+// 0x00BBGGRR: white, red, green, blue, RGB(115,124,112), RGB(255,192,203), yellow,
+// RGB(0,136,0).
+constexpr std::array<int64_t, 8> kTraceColourCycle = {
+    0xFFFFFF, 0x0000FF, 0x00FF00, 0xFF0000, 0x707C73, 0xCBC0FF, 0x00FFFF, 0x008800,
+};
+
+// The clamping rectangle of one plot, in whole pixels.
+struct Bounds {
+  double left, top, right, bottom;
+};
+
+bool StrokeStyleOf(const std::string& style, plat::StrokeStyle* out) {
+  if (style == "Solid") {
+    *out = plat::kStrokeSolid;
+  } else if (style == "Dash") {
+    *out = plat::kStrokeDash;
+  } else if (style == "Dot") {
+    *out = plat::kStrokeDot;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// Adds points first..last (inclusive) of trace t to the path as one figure; points
+// that are not finite are left out.
+void AddFigure(int64_t t, int64_t first, int64_t last, const Bounds& b) {
+  bool started = false;
+  for (int64_t p = first; p <= last; ++p) {
+    const double rawX = TraceX[t][p];
+    const double rawY = TraceY[t][p];
+    if (!std::isfinite(rawX) || !std::isfinite(rawY)) continue;
+    // nearbyint rounds halves to even in the default rounding mode.
+    const double x = std::clamp(std::nearbyint(rawX), b.left, b.right);
+    const double y = std::clamp(std::nearbyint(rawY), b.top, b.bottom);
+    if (!started) {
+      plat::MovePathCursor(x, y);
+      started = true;
+    } else {
+      plat::AddPathLine(x, y);
+    }
+  }
+}
+
+void StrokeFigure(int64_t t, int64_t first, int64_t last, const Bounds& b, double width,
+                  plat::StrokeStyle style) {
+  AddFigure(t, first, last, b);
+  plat::StrokePath(width, style);
+}
+
+void PlotTrace(int64_t t, const Bounds& b) {
+  const int64_t n = std::min(TracePointCount[t], kTracePointSlots);
+  if (n < 2) return;
+  const double width = TraceWidth[t];
+  plat::StrokeStyle style = plat::kStrokeSolid;
+  const bool styled = StrokeStyleOf(TraceStyle[t], &style);
+  plat::SetVectorSourceColour(TraceColour[t]);
+
+  const int64_t* flags = TracePointFlag[t];
+  const bool anyFlag = std::any_of(flags, flags + n, [](int64_t f) { return f != 0; });
+  if (!anyFlag) {
+    if (styled) StrokeFigure(t, 0, n - 1, b, width, style);
+    return;
+  }
+  // Runs of equal flags; a run ends at the first point of the next run (the segment
+  // into it belongs to the ending run) or at the last point.
+  int64_t runStart = 0;
+  int64_t runFlag = flags[0];
+  for (int64_t k = 1; k < n; ++k) {
+    if (flags[k] == runFlag && k != n - 1) continue;
+    if (runFlag != 0) {
+      StrokeFigure(t, runStart, k, b, width, plat::kStrokeDot);
+    } else if (styled) {
+      StrokeFigure(t, runStart, k, b, width, style);
+    }
+    runStart = k;
+    runFlag = flags[k];
+  }
+}
+
+}  // namespace
+
+int64_t ALL_SetDefaultTraceColours() {
+  for (int64_t i = 0; i < kDefaultTraceColourSlots; ++i) {
+    DefaultTraceColours[i] = kTraceColourCycle[static_cast<size_t>(i) % kTraceColourCycle.size()];
+  }
+  return 0;
+}
+
+int64_t ALL_PlotTraces(int64_t /*output*/, int64_t left, int64_t top, int64_t width,
+                       int64_t height) {
+  if (width <= 0 || height <= 0) return 0;
+  if (!plat::StartVectorDrawing(plat::ImageTarget(kMainDisplayImage))) return 0;
+  const Bounds b{static_cast<double>(left), static_cast<double>(top),
+                 static_cast<double>(left + width), static_cast<double>(top + height)};
+  for (int64_t t = 0; t < kPlottedTraces; ++t) PlotTrace(t, b);
+  plat::StopVectorDrawing();
+  return 0;
+}
+
+int64_t ALL_DrawLine(int64_t output, int64_t x1, int64_t y1, int64_t x2, int64_t y2,
+                     int64_t colour) {
+  if (!plat::StartDrawing(plat::ImageTarget(output))) return 0;
+  plat::Line(static_cast<int>(x1), static_cast<int>(y1), static_cast<int>(x2),
+             static_cast<int>(y2), colour);
+  plat::StopDrawing();
+  return 0;
+}

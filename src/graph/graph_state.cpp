@@ -63,6 +63,11 @@ int64_t GraphAreaX, GraphAreaY, GraphAreaWidth, GraphAreaHeight;
 LayoutArea TopRibbonLayout, LeftRibbonLayout, SmorgasbordLayout, RightRibbonLayout;
 LayoutArea BottomRibbonLayout, GraphLayout, SubGraphLayout;
 
+int64_t PanelRectX, PanelRectY, PanelRectW, PanelRectH;
+int64_t GraphPanelX, GraphPanelY, GraphPanelWidth, GraphPanelHeight;
+int64_t SubGraphPanelX, SubGraphPanelY, SubGraphPanelWidth, SubGraphPanelHeight;
+int64_t SubGraphAreaX, SubGraphAreaY, SubGraphAreaWidth, SubGraphAreaHeight;
+
 int64_t GraphKeysFlag = 1;
 int64_t CursorMeasurements = 1;
 int64_t CursorTableCache = -1;
@@ -125,6 +130,12 @@ void ResetCursorsAndAreas() {
                         &RightRibbonLayout, &BottomRibbonLayout, &GraphLayout,
                         &SubGraphLayout}) {
     *a = LayoutArea{};
+  }
+  for (int64_t* v : {&PanelRectX, &PanelRectY, &PanelRectW, &PanelRectH, &GraphPanelX,
+                     &GraphPanelY, &GraphPanelWidth, &GraphPanelHeight, &SubGraphPanelX,
+                     &SubGraphPanelY, &SubGraphPanelWidth, &SubGraphPanelHeight,
+                     &SubGraphAreaX, &SubGraphAreaY, &SubGraphAreaWidth, &SubGraphAreaHeight}) {
+    *v = 0;
   }
 }
 

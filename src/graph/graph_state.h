@@ -174,6 +174,26 @@ extern LayoutArea BottomRibbonLayout;
 extern LayoutArea GraphLayout;
 extern LayoutArea SubGraphLayout;
 
+// --- the power analysers' panels (pixels of the composed display): the readout panel,
+// the graph panel and the sub-graph panel of their layout, and the rectangle the
+// sub-graph is drawn into. Written by the power analysers' layout and composition.
+extern int64_t PanelRectX;
+extern int64_t PanelRectY;
+extern int64_t PanelRectW;
+extern int64_t PanelRectH;
+extern int64_t GraphPanelX;
+extern int64_t GraphPanelY;
+extern int64_t GraphPanelWidth;
+extern int64_t GraphPanelHeight;
+extern int64_t SubGraphPanelX;
+extern int64_t SubGraphPanelY;
+extern int64_t SubGraphPanelWidth;
+extern int64_t SubGraphPanelHeight;
+extern int64_t SubGraphAreaX;
+extern int64_t SubGraphAreaY;
+extern int64_t SubGraphAreaWidth;
+extern int64_t SubGraphAreaHeight;
+
 // --- graph settings and flags
 extern int64_t GraphKeysFlag;         // 1 = graph keys shown; initial 1
 extern int64_t CursorMeasurements;    // 1 = cursor measurement table shown; initial 1

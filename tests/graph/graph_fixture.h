@@ -54,6 +54,22 @@ class GraphTest : public DrawTest {
     return c;
   }
 
+  // The number of pixels of the colour inside (x, y, w, h).
+  static int CountIn(int x, int y, int w, int h, int64_t colour) {
+    int n = 0;
+    if (!plat::StartDrawing(plat::ImageTarget(kDisplay))) return n;
+    for (int yy = y; yy < y + h; ++yy) {
+      for (int xx = x; xx < x + w; ++xx) n += plat::Point(xx, yy) == colour ? 1 : 0;
+    }
+    plat::StopDrawing();
+    return n;
+  }
+
+  // The number of pixels inside (x, y, w, h) that are not of the colour.
+  static int CountNot(int x, int y, int w, int h, int64_t colour) {
+    return w * h - CountIn(x, y, w, h, colour);
+  }
+
   // The pixels of one row (y) from x0 to x1 inclusive as a string: '#' where the pixel
   // has the colour, '.' where it does not.
   static std::string Row(int y, int x0, int x1, int64_t colour) {

@@ -13,9 +13,9 @@
 #include <filesystem>
 #include <string>
 
-#include "core/app.h"
+#include "app/app.h"
 #include "core/core_state.h"
-#include "core/main_loop.h"
+#include "app/main_loop.h"
 #include "graph/graph_state.h"
 #include "graph/screen.h"
 #include "platform/draw.h"

@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "app/globals.h"
 #include "core/core_state.h"
 #include "links/links_state.h"
 #include "links/serial_link.h"

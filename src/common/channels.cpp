@@ -1,12 +1,12 @@
-// The channel tables of the instrument families and the stored nicknames.
+// The active model's channel table and the stored nicknames.
 #include "common/channels.h"
 
 #include <algorithm>
 #include <span>
 
 #include "core/core_state.h"
+#include "core/model_row.h"
 #include "core/settings.h"
-#include "core/text.h"
 #include "platform/files.h"
 #include "platform/json.h"
 #include "platform/numtext.h"
@@ -17,61 +17,7 @@ std::string ChannelDescription[kChannelNicknameSlots];
 
 namespace {
 
-struct ChannelRow {
-  const char* unit;
-  const char* nickname;
-  const char* description;
-};
-
-constexpr ChannelRow kTracerChannels[] = {
-    {"SI.V", "Vc", "Collector Voltage"},
-    {"SI.A", "Ic", "Collector Current"},
-    {"SI.V", "Vb", "Base Voltage"},
-    {"SI.A", "Ib", "Base Current"},
-    {"SI.V", "Vr", "Remote Voltage"},
-    {"SI.A", "Ir", "Remote Current"},
-    {"SI.A", "TIb", "Theoretical Base Current"},
-    {"SI.V", "TVb", "Theoretical Base Voltage"},
-    {"", "HFE", "Current Gain"},
-    {"", "GM", "Transconductance"},
-};
-
-constexpr ChannelRow kSinglePicoammeterChannels[] = {
-    {"SI.A", "Input", "Measurement Input"},
-    {"SI.V", "Source", "Source Voltage Output"},
-};
-
-// The two inputs come first, then the two sources.
-constexpr ChannelRow kDualPicoammeterChannels[] = {
-    {"SI.A", "Input1", "Channel 1 Input"},
-    {"SI.A", "Input2", "Channel 2 Input"},
-    {"SI.V", "Source1", "Channel 1 Source"},
-    {"SI.V", "Source2", "Channel 2 Source"},
-};
-
-constexpr ChannelRow kPowerAnalyserChannels[] = {
-    {"SI.V", "Vin", "Input Voltage"},
-    {"SI.A", "Iin", "Input Current"},
-};
-
-constexpr ChannelRow kSignatureAnalyserChannels[] = {
-    {"SI.V", "Vsig", "Voltage Signal"},
-    {"SI.A", "Isig", "Current Signal"},
-};
-
 std::string ChannelKey(int64_t channel) { return "CH" + plat::FormatInt(channel); }
-
-void InstallTable(std::span<const ChannelRow> rows) {
-  int64_t channel = 0;
-  for (const ChannelRow& row : rows) {
-    ++channel;
-    ChannelId[channel] = ChannelKey(channel);
-    ChannelUnit[channel] = row.unit;
-    ChannelNickname[channel] = row.nickname;
-    ChannelDescription[channel] = row.description;
-  }
-  ChannelNicknameCount = channel;
-}
 
 // Largest channel number that a reader may index: the count, bounded by the arrays.
 int64_t ValidChannelCount() {
@@ -80,28 +26,17 @@ int64_t ValidChannelCount() {
 
 }  // namespace
 
-int64_t TRX_SetChannelNames() {
-  InstallTable(kTracerChannels);
-  return 0;
-}
-
-int64_t PKM_SetChannelNamesSingle() {
-  InstallTable(kSinglePicoammeterChannels);
-  return 0;
-}
-
-int64_t PKM_SetChannelNamesDual() {
-  InstallTable(kDualPicoammeterChannels);
-  return 0;
-}
-
-int64_t PWX_SetChannelNames() {
-  InstallTable(kPowerAnalyserChannels);
-  return 0;
-}
-
-int64_t SGX_SetChannelNames() {
-  InstallTable(kSignatureAnalyserChannels);
+int64_t ALL_InstallChannels(const ChannelTable& table) {
+  int64_t channel = 0;
+  for (const ChannelRow& row : std::span(table.rows, static_cast<size_t>(table.count))) {
+    if (channel + 1 >= kChannelNicknameSlots) break;
+    ++channel;
+    ChannelId[channel] = ChannelKey(channel);
+    ChannelUnit[channel] = row.unit;
+    ChannelNickname[channel] = row.nickname;
+    ChannelDescription[channel] = row.description;
+  }
+  ChannelNicknameCount = channel;
   return 0;
 }
 
@@ -111,18 +46,9 @@ int64_t ALL_ClearChannelNames() {
 }
 
 int64_t ALL_InstallChannelTable(std::string_view model) {
-  const std::string upper = ALL_UpperCase(model);
-  if (upper == "TRX803") {
-    TRX_SetChannelNames();
-  } else if (upper == "PKM600") {
-    PKM_SetChannelNamesSingle();
-  } else if (upper == "PKM620") {
-    PKM_SetChannelNamesDual();
-  } else if (upper == "PWX70" || upper == "PWX700") {
-    PWX_SetChannelNames();
-  } else if (upper == "SGX400" || upper == "SGX401A" || upper == "SGX500" || upper == "SGX540" ||
-             upper == "SGX580") {
-    SGX_SetChannelNames();
+  const ModelRow* row = ALL_FindModelRow(model);
+  if (row != nullptr && row->channels != nullptr) {
+    ALL_InstallChannels(*row->channels);
   } else {
     ALL_ClearChannelNames();
   }

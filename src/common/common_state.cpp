@@ -23,9 +23,6 @@ std::string SegmentCh1RangeTo[kSegmentSlots];
 std::string SegmentCh2RangeFrom[kSegmentSlots];
 std::string SegmentCh2RangeTo[kSegmentSlots];
 
-std::string ChannelNickname[kChannelNicknameSlots];
-int64_t ChannelNicknameCount = 0;
-
 std::string SessionFileList[kSessionFileSlots];
 int64_t SessionFileCount = 0;
 int64_t SessionFileIndex = 0;
@@ -47,9 +44,6 @@ void ALL_ResetCommonState() {
   for (std::string& text : SegmentCh1RangeTo) text.clear();
   for (std::string& text : SegmentCh2RangeFrom) text.clear();
   for (std::string& text : SegmentCh2RangeTo) text.clear();
-
-  for (std::string& text : ChannelNickname) text.clear();
-  ChannelNicknameCount = 0;
 
   for (std::string& text : SessionFileList) text.clear();
   SessionFileCount = 0;

@@ -1,12 +1,11 @@
-// Shared state of the data files: the micro sign, session segments, channel
-// nicknames, the session file list and the identity of the connected instrument.
+// Shared state of the data files: the micro sign, session segments, the session
+// file list and the identity of the connected instrument.
 // Given its initial value by ALL_InitialiseGlobals. Main thread only.
 #pragma once
 #include <cstdint>
 #include <string>
 
 constexpr int64_t kSegmentSlots = 101;
-constexpr int64_t kChannelNicknameSlots = 33;   // channels 1..32 (slot 0 unused)
 constexpr int64_t kSessionFileSlots = 10001;
 
 // Identity of the connected instrument; filled by the calibration loaders and windows.
@@ -30,10 +29,6 @@ extern std::string SegmentCh1RangeFrom[kSegmentSlots];
 extern std::string SegmentCh1RangeTo[kSegmentSlots];
 extern std::string SegmentCh2RangeFrom[kSegmentSlots];
 extern std::string SegmentCh2RangeTo[kSegmentSlots];
-
-// --- channel nicknames of the active model, by channel number 1..ChannelNicknameCount
-extern std::string ChannelNickname[kChannelNicknameSlots];
-extern int64_t ChannelNicknameCount;   // channels of the active model's table; 0 at start-up
 
 // --- session file list of the active model
 extern std::string SessionFileList[kSessionFileSlots];   // paths of the saved session files

@@ -8,61 +8,36 @@
 #include "common/setups_members.h"
 #include "core/core_state.h"
 #include "core/json_values.h"
+#include "core/model_row.h"
 #include "core/settings.h"
-#include "core/text.h"
-#include "graph/graph_state.h"
-#include "picoammeter/pkm_controls.h"
-#include "picoammeter/pkm_state.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/json.h"
 #include "platform/ui.h"
-#include "power/pwx_state.h"
-#include "ribbon/ribbon_state.h"
-#include "tracer/control_values.h"
 
 namespace {
 
 constexpr const char* kLoadTitle = "Load Setup";
 constexpr const char* kSavedDateMask = "%yyyy-%mm-%dd %hh:%ii:%ss";
-constexpr int64_t kGraphKeysShownId = 649;
 
-// --- range rules of the objects "timing" and "autoRange"; bounds inclusive, NaN is out
+bool InRange(double v, double lo, double hi) { return v >= lo && v <= hi; }  // NaN: false
 
-bool InRange(double v, double lo, double hi) { return v >= lo && v <= hi; }
-
-void ResetIfOutside(int64_t& value, int64_t lo, int64_t hi, int64_t fallback) {
-  if (value < lo || value > hi) value = fallback;
-}
-
-void ResetIfOutside(double& value, double lo, double hi, double fallback) {
-  if (!InRange(value, lo, hi)) value = fallback;
-}
-
-void CorrectDecimalPlaces() {
-  PKM_DecimalPlacesCh2 = decimalPlaces;
-  if (decimalPlaces < 3 || decimalPlaces > 5) {
-    decimalPlaces = 4;
-    PKM_DecimalPlacesCh2 = 4;
+// Applies a member's range rule to its global.
+void CorrectMember(const SetupMember& m) {
+  if (!m.range.active) return;
+  switch (m.kind) {
+    case SetupKind::Integer:
+      if (!InRange(static_cast<double>(*m.integer), m.range.lo, m.range.hi)) {
+        *m.integer = static_cast<int64_t>(m.range.fallback);
+      }
+      break;
+    case SetupKind::Real:
+    case SetupKind::IntegerOfReal:
+      if (!InRange(*m.real, m.range.lo, m.range.hi)) *m.real = m.range.fallback;
+      break;
+    case SetupKind::Text:
+      break;
   }
-}
-
-void CorrectTiming() {
-  ResetIfOutside(decimationAlgo, 0, 1, 0);
-  ResetIfOutside(subGraphHeight, 60, 400, 120);
-  ResetIfOutside(timeDisplayMode, 0, 3, 0);
-  ResetIfOutside(timebaseIndex, 0, 12, 5);
-  ResetIfOutside(yScaleIndex, 0, 27, 0);
-  ResetIfOutside(yAxisMode, 0, 3, 0);
-  ResetIfOutside(pkmSampleRate, 0.0, 2.0, 1.0);
-}
-
-void CorrectAutoRange() {
-  ResetIfOutside(modeChanOne, 0, 1, 0);
-  ResetIfOutside(modeChanTwo, 0, 1, 0);
-  ResetIfOutside(upThreshold, 50.0, 200.0, 101.0);
-  ResetIfOutside(downThreshold, 0.1, 50.0, 5.0);
-  ResetIfOutside(measurementCount, 2, 20, 5);
 }
 
 // --- writing and reading one member
@@ -72,7 +47,6 @@ plat::Json MemberValue(const SetupMember& m) {
     case SetupKind::Integer: return *m.integer;
     case SetupKind::Real: return ALL_JsonNumber(*m.real);
     case SetupKind::Text: return *m.text;
-    case SetupKind::Shown: return RibbonShown[m.shownId];
     case SetupKind::IntegerOfReal: return ALL_JsonNumber(std::round(*m.real));
   }
   return plat::Json();
@@ -83,15 +57,10 @@ void StoreMember(const SetupMember& m, const plat::Json& v) {
     case SetupKind::Integer: *m.integer = ALL_JsonToInteger(v); break;
     case SetupKind::Real: *m.real = ALL_JsonToReal(v); break;
     case SetupKind::Text: *m.text = ALL_JsonToText(v); break;
-    case SetupKind::Shown: RibbonShown[m.shownId] = ALL_JsonToInteger(v); break;
     case SetupKind::IntegerOfReal: *m.real = static_cast<double>(ALL_JsonToInteger(v)); break;
   }
-  // Members with a second home, updated as soon as they are read.
-  if (m.kind == SetupKind::Shown && m.shownId == kGraphKeysShownId) {
-    GraphKeysFlag = RibbonShown[kGraphKeysShownId];
-  } else if (m.integer == &decimalPlaces) {
-    CorrectDecimalPlaces();
-  }
+  // Members with a second home are followed as soon as they are read.
+  if (m.afterLoad != nullptr) m.afterLoad();
 }
 
 plat::Json BuildSetup() {
@@ -124,17 +93,16 @@ std::string SetupText(const plat::Json& root) {
   return text;
 }
 
+// Reads the object's members, then applies the range rules of all its members (also
+// of those the file left out).
 void ApplyObject(const char* object, const plat::Json& block) {
   for (const SetupMember& m : ALL_SetupMembers()) {
     if (std::string_view(m.object) != object) continue;
     const auto it = block.find(m.name);
     if (it != block.end()) StoreMember(m, *it);
   }
-  const std::string_view name(object);
-  if (name == "timing") {
-    CorrectTiming();
-  } else if (name == "autoRange") {
-    CorrectAutoRange();
+  for (const SetupMember& m : ALL_SetupMembers()) {
+    if (std::string_view(m.object) == object) CorrectMember(m);
   }
 }
 
@@ -188,11 +156,7 @@ int64_t ALL_RestoreLastSetup() {
     return 0;
   }
   if (ALL_LoadSetupJson(path) == 0) return 0;
-  const std::string model = ALL_UpperCase(activeInstrument);
-  if (model == "PKM600" || model == "PKM620") {
-    PKM_UpdateControls();
-  } else {
-    TRX_ApplyControlValues();
-  }
+  const ModelRow& row = ALL_ActiveModelRow();
+  if (row.applyRestoredSetup != nullptr) row.applyRestoredSetup();
   return 1;
 }

@@ -21,8 +21,9 @@ std::string ALL_GetSetupsFolder();
 // replaced atomically. Failures are not reported. Returns 0.
 int64_t ALL_SaveSetupJson(std::string_view file);
 
-// Applies the setup in the file to the globals, member by member, then resets the
-// out-of-range values of "timing" and "autoRange" when the file has those objects.
+// Applies the setup in the file to the globals, member by member, object by object;
+// after each object the file has, the members of that object with a range rule are
+// put back to their fallback when out of range.
 // Refuses, with a "Load Setup" message box and nothing changed, a file that is
 // missing or not a JSON object ("Failed to load setup file: " + path) and a file
 // whose "instrument" is not exactly activeInstrument. Redraws and recomputes nothing.
@@ -32,6 +33,6 @@ int64_t ALL_LoadSetupJson(std::string_view file);
 // Restores ALL_GetSetupsFolder() + "lastsave.json" at start-up and after a model
 // switch: only a file above 0 bytes that parses as JSON and whose "instrument" equals
 // activeInstrument exactly; then applies it with ALL_LoadSetupJson and brings the
-// controls in line (PKM_UpdateControls for PKM600 and PKM620, else
-// TRX_ApplyControlValues). Shows nothing. Returns 1 when restored, else 0.
+// controls in line through the active model's row (its applyRestoredSetup). Shows
+// nothing. Returns 1 when restored, else 0.
 int64_t ALL_RestoreLastSetup();

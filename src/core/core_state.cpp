@@ -1,89 +1,46 @@
-// Storage and initial values of the application core's globals, and the
-// initialisation pass over every subsystem's state.
+// Storage and initial values of the application core's globals.
 #include "core/core_state.h"
-
-#include <cstring>
-#include <new>
-
-#include "common/common_state.h"
-#include "core/settings.h"
-#include "core/setup_instrument.h"
-#include "graph/graph_state.h"
-#include "links/links_state.h"
-#include "picoammeter/pkm_state.h"
-#include "power/pwx_state.h"
-#include "ribbon/ribbon_state.h"
-#include "signature/sgx_state.h"
-#include "tracer/trx_state.h"
 
 ColourPalette colours;
 ColourPalette DefaultColours;
 
-std::string activeInstrument = "TRX803";
-std::string language = "English";
+std::string activeInstrument;
+std::string language;
 std::string PreviousLanguage;
-std::string ProgramVersion = "26.006";
-std::string HelpMarkdownFile = "help/TRX803_manual.md";
+std::string ProgramVersion;
+std::string HelpMarkdownFile;
 std::string MainWindowTitle;
-int64_t MainWindowWidth = 0;
-int64_t MainWindowHeight = 0;
-int64_t DeveloperModeFlag = 0;
+std::string CalibrationFileName;
+int64_t MainWindowWidth;
+int64_t MainWindowHeight;
+int64_t DeveloperModeFlag;
 
-int64_t WindowEvent = 0;
-int64_t QuitFlag = 0;
-int64_t MouseDownFlag = 0;
-int64_t MouseDoubleClickFlag = 0;
-int64_t ResizePendingFlag = 0;
-int64_t FullRedrawFlag = 0;
-int64_t LastRedrawTime = 0;
+int64_t WindowEvent;
+int64_t QuitFlag;
+int64_t MouseDownFlag;
+int64_t MouseDoubleClickFlag;
+int64_t ResizePendingFlag;
+int64_t FullRedrawFlag;
+int64_t LastRedrawTime;
 
-int64_t PngNextNumber = 0;
-int64_t CsvExportNumber = 0;
+std::string ChannelNickname[kChannelNicknameSlots];
+int64_t ChannelNicknameCount;
 
-int64_t PWX_PerfPassStamp = 0;
-int64_t PWX_PerfPeriodSum = 0;
-int64_t PWX_PerfSampleCount = 0;
-int64_t PWX_PerfLastPass = 0;
-int64_t PWX_PerfRenderStart = 0;
-int64_t PWX_PerfRenderSum = 0;
-int64_t PWX_PerfBlockCount = 0;
-int64_t PWX_PerfRenderMax = 0;
+int64_t PngNextNumber;
+int64_t CsvExportNumber;
+
+int64_t PWX_PerfPassStamp;
+int64_t PWX_PerfPeriodSum;
+int64_t PWX_PerfSampleCount;
+int64_t PWX_PerfLastPass;
+int64_t PWX_PerfRenderStart;
+int64_t PWX_PerfRenderSum;
+int64_t PWX_PerfBlockCount;
+int64_t PWX_PerfRenderMax;
+
+int64_t utcOffsetHours;
 
 namespace {
-
-void ResetCoreState() {
-  CalibrationFileName.clear();
-  utcOffsetHours = 0;
-  activeInstrument = "TRX803";
-  language = "English";
-  PreviousLanguage.clear();  // empty, so that the first redraw loads the language file
-  ProgramVersion = "26.006";
-  HelpMarkdownFile = "help/TRX803_manual.md";
-  MainWindowTitle.clear();   // start-up gives it its placeholder and then the real title
-  MainWindowWidth = 0;
-  MainWindowHeight = 0;
-  DeveloperModeFlag = 0;
-
-  WindowEvent = 0;
-  QuitFlag = 0;
-  MouseDownFlag = 0;
-  MouseDoubleClickFlag = 0;
-  ResizePendingFlag = 0;
-  FullRedrawFlag = 0;
-  LastRedrawTime = 0;
-
-  PngNextNumber = 0;
-  CsvExportNumber = 0;
-
-  PWX_PerfPassStamp = 0;
-  PWX_PerfPeriodSum = 0;
-  PWX_PerfSampleCount = 0;
-  PWX_PerfLastPass = 0;
-  PWX_PerfRenderStart = 0;
-  PWX_PerfRenderSum = 0;
-  PWX_PerfBlockCount = 0;
-  PWX_PerfRenderMax = 0;
-}
 
 // Sets one user entry on both palettes: the default first, then the active one.
 void SetUserColour(int64_t ColourPalette::*entry, int64_t bgr) {
@@ -123,43 +80,43 @@ void FillPalettes() {
   SetUserColour(&ColourPalette::smorgasbordBackground, 0x202820);
 }
 
-// Allocates a comms buffer on the first pass and zeroes it on every later one.
-// Leaves nullptr in `buffer` when the allocation fails.
-void PrepareCommsBuffer(uint8_t*& buffer) {
-  if (buffer == nullptr) {
-    buffer = new (std::nothrow) uint8_t[kCommsBufferBytes];
-  }
-  if (buffer != nullptr) {
-    std::memset(buffer, 0, kCommsBufferBytes);
-  }
-}
-
 }  // namespace
 
-bool ALL_InitialiseGlobals() {
-  ResetCoreState();
-  ALL_ResetSettings();
+void ALL_ResetCoreState() {
+  CalibrationFileName.clear();
+  utcOffsetHours = 0;
+  activeInstrument = "TRX803";
+  language = "English";
+  PreviousLanguage.clear();  // empty, so that the first redraw loads the language file
+  ProgramVersion = "26.006";
+  HelpMarkdownFile = "help/TRX803_manual.md";
+  MainWindowTitle.clear();   // start-up gives it its placeholder and then the real title
+  MainWindowWidth = 0;
+  MainWindowHeight = 0;
+  DeveloperModeFlag = 0;
+
+  WindowEvent = 0;
+  QuitFlag = 0;
+  MouseDownFlag = 0;
+  MouseDoubleClickFlag = 0;
+  ResizePendingFlag = 0;
+  FullRedrawFlag = 0;
+  LastRedrawTime = 0;
+
+  for (std::string& text : ChannelNickname) text.clear();
+  ChannelNicknameCount = 0;
+
+  PngNextNumber = 0;
+  CsvExportNumber = 0;
+
+  PWX_PerfPassStamp = 0;
+  PWX_PerfPeriodSum = 0;
+  PWX_PerfSampleCount = 0;
+  PWX_PerfLastPass = 0;
+  PWX_PerfRenderStart = 0;
+  PWX_PerfRenderSum = 0;
+  PWX_PerfBlockCount = 0;
+  PWX_PerfRenderMax = 0;
+
   FillPalettes();
-  ALL_ResetLinkState();
-  ALL_ResetGraphState();
-  ALL_ResetRibbonState();
-  ALL_ResetCommonState();
-  TRX_ResetState();
-  PKM_ResetState();
-  PWX_ResetState();
-  SGX_ResetState();
-
-  // The buffers live until the process ends; they are never freed.
-  PrepareCommsBuffer(CommsTxBuffer);
-  PrepareCommsBuffer(CommsRxBuffer);
-  if (CommsTxBuffer == nullptr || CommsRxBuffer == nullptr) {
-    return false;
-  }
-
-  // FtdiMutex, SGX_DataMutex and, last, CommsMutex: std::mutex needs no creation
-  // step, so the three exist as static objects from before this pass and are never
-  // destroyed while the program runs. Every thread started later finds them ready.
-  return true;
 }
-
-int64_t utcOffsetHours = 0;

@@ -1,6 +1,7 @@
 // The application core's own globals (active model, main-loop flags, window size,
-// export numbers, timing statistics, colour palettes) and the initialisation pass
-// that gives every global of the program its initial value.
+// channel nicknames, export numbers, timing statistics, colour palettes) and their
+// reset. The initialisation pass over every folder's state is the shell's
+// (ALL_InitialiseGlobals in app/globals.h).
 #pragma once
 #include <cstdint>
 #include <string>
@@ -44,6 +45,10 @@ extern std::string PreviousLanguage;  // language whose file was loaded last; in
 extern std::string ProgramVersion;    // version text of titles and files; "26.006"
 extern std::string HelpMarkdownFile;  // manual of the help viewer; "help/TRX803_manual.md"
 extern std::string MainWindowTitle;   // title of main window 26; set at start-up
+// Path of the active model's key=value calibration file ("settings/TRX803_cal.txt",
+// ...) as its row names it; empty until a model that has one is set up, kept for
+// models without one.
+extern std::string CalibrationFileName;
 extern int64_t MainWindowWidth;       // inner size of main window 26, pixels
 extern int64_t MainWindowHeight;
 extern int64_t DeveloperModeFlag;     // 1 while "developermode.txt" exists
@@ -56,6 +61,13 @@ extern int64_t MouseDoubleClickFlag;  // 1 after a left-button double click
 extern int64_t ResizePendingFlag;     // 1 after a size event; the periodic procedure clears it
 extern int64_t FullRedrawFlag;        // 1 for the rest of the pass in which it was set
 extern int64_t LastRedrawTime;        // clock value of the last redraw, ms
+
+// --- channel nicknames of the active model, by channel number 1..ChannelNicknameCount;
+// installed with the model's channel table and stored in the system settings
+// (section "channelNicknames"). Main thread.
+constexpr int64_t kChannelNicknameSlots = 33;   // channels 1..32 (slot 0 unused)
+extern std::string ChannelNickname[kChannelNicknameSlots];
+extern int64_t ChannelNicknameCount;   // channels of the active model's table; 0 at start-up
 
 // --- export numbers found at start-up (main thread)
 extern int64_t PngNextNumber;         // highest PNG export number in use
@@ -71,18 +83,9 @@ extern int64_t PWX_PerfRenderSum;     // sum of redraw durations
 extern int64_t PWX_PerfBlockCount;    // number of redraws measured
 extern int64_t PWX_PerfRenderMax;     // longest redraw
 
-// Message box shown by the caller when ALL_InitialiseGlobals returns false.
-constexpr const char* kCommsBufferFailureTitle = "FATAL ERROR";
-constexpr const char* kCommsBufferFailureText =
-    "Memory allocation failed - unable to allocate comms buffers.\r\n"
-    "The application will now exit.";
-
-// The initialisation pass: gives every global of every subsystem its initial value,
-// fills both palettes, allocates the two comms buffers (once; later calls zero them)
-// and makes the link mutexes available. Reads nothing from disk.
-// Returns false when a comms buffer cannot be allocated (the program must end).
-// Main thread, before any other thread exists and with no global mutex held.
-bool ALL_InitialiseGlobals();
+// Gives every global of this header its initial value (as noted; everything else 0
+// or empty) and fills both palettes. Main thread.
+void ALL_ResetCoreState();
 
 // Hours added to UTC for local time, signed; initial 0 (main thread; a setup member
 // and shown by the Settings window).

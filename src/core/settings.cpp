@@ -3,14 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <string_view>
 
-#include "common/common_state.h"
 #include "core/core_state.h"
 #include "core/json_values.h"
 #include "core/log.h"
-#include "core/text.h"
-#include "picoammeter/pkm_state.h"
+#include "core/model_row.h"
 #include "platform/files.h"
 #include "platform/json.h"
 #include "platform/secret.h"
@@ -33,7 +32,7 @@ std::string pngUseCSVName;
 std::string saveFileName, namingSaveFileLocation, runNumber, prependRunNumber;
 std::string appendRunNumber, dateFormat, appendDate, appendTime, useSpaces;
 std::string useUnderscores, dateDashs, timeDots;
-int64_t pkm600ComPort, pkm620ComPort, decimalPlaces, autoRunOnConnect;
+int64_t pkm600ComPort, pkm620ComPort, decimalPlaces, PKM_DecimalPlacesCh2, autoRunOnConnect;
 double upThreshold, downThreshold;
 int64_t measurementCount;
 int64_t ribbonGap, metadataOverlayBehind;
@@ -44,8 +43,12 @@ namespace {
 
 enum class Kind { Text, Integer, Number };
 
+constexpr double kUnbounded = std::numeric_limits<double>::infinity();
+
 // One member of the settings file and the variable behind it. Colour members carry no
-// default here: the palette's defaults live with the palette.
+// default here: the palette's defaults live with the palette. A ranged member's value
+// outside lo..hi (bounds inclusive, NaN outside) falls back to its default, in the
+// settings load and in the setup load alike.
 struct Setting {
   const char* section;  // "pkm.autoRange" is the object "autoRange" inside "pkm"
   const char* member;
@@ -57,6 +60,9 @@ struct Setting {
   int64_t integerDefault;
   double numberDefault;
   bool hasDefault;
+  bool ranged = false;
+  double lo = 0.0;
+  double hi = 0.0;
 };
 
 constexpr Setting T(const char* s, const char* m, std::string* v, const char* d) {
@@ -70,6 +76,12 @@ constexpr Setting N(const char* s, const char* m, double* v, double d) {
 }
 constexpr Setting C(const char* m, int64_t* v) {
   return {"colours", m, Kind::Integer, nullptr, v, nullptr, nullptr, 0, 0.0, false};
+}
+constexpr Setting Ranged(Setting s, double lo, double hi) {
+  s.ranged = true;
+  s.lo = lo;
+  s.hi = hi;
+  return s;
 }
 
 // The file's members in the file's order.
@@ -129,12 +141,12 @@ const Setting kSettings[] = {
     T("naming", "timeDots", &timeDots, "No"),
     I("pkm", "pkm600ComPort", &pkm600ComPort, 1),
     I("pkm", "pkm620ComPort", &pkm620ComPort, 1),
-    I("pkm", "decimalPlaces", &decimalPlaces, 4),
-    I("pkm", "autoRunOnConnect", &autoRunOnConnect, 1),
-    N("pkm.autoRange", "upThreshold", &upThreshold, 101.0),
-    N("pkm.autoRange", "downThreshold", &downThreshold, 5.0),
-    I("pkm.autoRange", "measurementCount", &measurementCount, 5),
-    I("display", "ribbonGap", &ribbonGap, 2),
+    Ranged(I("pkm", "decimalPlaces", &decimalPlaces, 4), 3, 5),
+    Ranged(I("pkm", "autoRunOnConnect", &autoRunOnConnect, 1), 0, 1),
+    Ranged(N("pkm.autoRange", "upThreshold", &upThreshold, 101.0), 50.0, 200.0),
+    Ranged(N("pkm.autoRange", "downThreshold", &downThreshold, 5.0), 0.1, 50.0),
+    Ranged(I("pkm.autoRange", "measurementCount", &measurementCount, 5), 2, 20),
+    Ranged(I("display", "ribbonGap", &ribbonGap, 2), 1, 4),
     I("display", "metadataOverlayBehind", &metadataOverlayBehind, 0),
     C("masterCanvas", &colours.masterCanvas),
     C("controlBackground", &colours.controlBackground),
@@ -154,8 +166,8 @@ const Setting kSettings[] = {
     I("pipeline", "csvEnabled", &csvEnabled, 0),
     I("pipeline", "httpEnabled", &httpEnabled, 0),
     I("pipeline", "mqttEnabled", &mqttEnabled, 0),
-    I("pipeline", "intervalMode", &intervalMode, 0),
-    I("pipeline", "intervalValue", &intervalValue, 100),
+    Ranged(I("pipeline", "intervalMode", &intervalMode, 0), 0, 1),
+    Ranged(I("pipeline", "intervalValue", &intervalValue, 100), 1, kUnbounded),
     T("pipeline", "csvDirectory", &csvDirectory, "stream\\"),
     T("pipeline", "httpURL", &httpURL, ""),
     T("pipeline", "httpAuthToken", &httpAuthToken, ""),
@@ -164,9 +176,6 @@ const Setting kSettings[] = {
 constexpr std::string_view kSections[] = {"general", "pwx",     "trx803", "csv",
                                           "png",     "naming",  "pkm",    "display",
                                           "colours", "pipeline"};
-
-constexpr std::string_view kDeveloperModels[] = {"SGX400", "SGX401A", "SGX500", "SGX540",
-                                                 "SGX580", "PWX70",   "PWX700"};
 
 bool IsTokenMember(const Setting& s) { return s.text == &httpAuthToken; }
 
@@ -213,31 +222,44 @@ void ReadSection(const plat::Json& root, std::string_view section) {
   }
 }
 
+// Outside developer mode, a model offered only there runs as the fallback model.
 void ApplyModelFallback() {
   if (DeveloperModeFlag != 0) return;
-  const std::string upper = ALL_UpperCase(activeInstrument);
-  for (std::string_view model : kDeveloperModels) {
-    if (upper == model) {
-      activeInstrument = "TRX803";
-      return;
-    }
-  }
+  const ModelRow* row = ALL_FindModelRow(activeInstrument);
+  if (row != nullptr && row->developerOnly) activeInstrument = ALL_FallbackModelRow().name;
 }
 
 bool InRange(double v, double lo, double hi) { return v >= lo && v <= hi; }  // NaN: false
 
-void CorrectRanges() {
-  if (!InRange(static_cast<double>(decimalPlaces), 3, 5)) {
-    decimalPlaces = 4;
-    PKM_DecimalPlacesCh2 = 4;
+const Setting* FindSetting(const void* variable) {
+  for (const Setting& s : kSettings) {
+    if (variable == s.text || variable == s.integer || variable == s.number) return &s;
   }
-  if (!InRange(upThreshold, 50.0, 200.0)) upThreshold = 101.0;
-  if (!InRange(downThreshold, 0.1, 50.0)) downThreshold = 5.0;
-  if (measurementCount < 2 || measurementCount > 20) measurementCount = 5;
-  if (autoRunOnConnect < 0 || autoRunOnConnect > 1) autoRunOnConnect = 1;
-  if (ribbonGap < 1 || ribbonGap > 4) ribbonGap = 2;
-  if (intervalMode < 0 || intervalMode > 1) intervalMode = 0;
-  if (intervalValue < 1) intervalValue = 100;
+  return nullptr;
+}
+
+// Puts a ranged member back to its default when its value lies outside its range.
+bool Correct(const Setting& s) {
+  if (!s.ranged) return false;
+  switch (s.kind) {
+    case Kind::Integer:
+      if (InRange(static_cast<double>(*s.integer), s.lo, s.hi)) return false;
+      *s.integer = s.integerDefault;
+      return true;
+    case Kind::Number:
+      if (InRange(*s.number, s.lo, s.hi)) return false;
+      *s.number = s.numberDefault;
+      return true;
+    case Kind::Text:
+      return false;
+  }
+  return false;
+}
+
+void CorrectRanges() {
+  for (const Setting& s : kSettings) {
+    if (Correct(s) && s.integer == &decimalPlaces) PKM_DecimalPlacesCh2 = decimalPlaces;
+  }
 }
 
 plat::Json& SectionForWrite(plat::Json& root, std::string_view section) {
@@ -286,6 +308,19 @@ bool ALL_IsPlainLanguageName(const std::string& name) {
   return true;
 }
 
+std::optional<SettingRange> ALL_FindSettingRange(const void* variable) {
+  const Setting* s = FindSetting(variable);
+  if (s == nullptr || !s->ranged) return std::nullopt;
+  const double fallback =
+      s->kind == Kind::Integer ? static_cast<double>(s->integerDefault) : s->numberDefault;
+  return SettingRange{s->lo, s->hi, fallback};
+}
+
+bool ALL_CorrectSetting(const void* variable) {
+  const Setting* s = FindSetting(variable);
+  return s != nullptr && Correct(*s);
+}
+
 void ALL_ResetSettings() {
   for (const Setting& s : kSettings) {
     if (!s.hasDefault) continue;
@@ -295,6 +330,7 @@ void ALL_ResetSettings() {
       case Kind::Number: *s.number = s.numberDefault; break;
     }
   }
+  PKM_DecimalPlacesCh2 = decimalPlaces;
 }
 
 int64_t ALL_LoadSystemSettings() {

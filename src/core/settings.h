@@ -3,6 +3,7 @@
 // main thread only (settings pages, calibration windows, periodic procedures).
 #pragma once
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // --- section "general"
@@ -73,6 +74,9 @@ extern std::string timeDots;
 extern int64_t pkm600ComPort;
 extern int64_t pkm620ComPort;
 extern int64_t decimalPlaces;               // 3..5; also sets PKM_DecimalPlacesCh2
+// Decimals of the picoammeter's channel-2 readout: follows decimalPlaces whenever the
+// settings or a setup are loaded; initial 4.
+extern int64_t PKM_DecimalPlacesCh2;
 extern int64_t autoRunOnConnect;            // 0 or 1
 extern double upThreshold;                  // percent of range, 50..200
 extern double downThreshold;                // percent of range, 0.1..50
@@ -97,6 +101,22 @@ inline constexpr const char* kSystemSettingsFile = "settings/system_settings.jso
 
 // Gives every settings variable of this header its default. Main thread.
 void ALL_ResetSettings();
+
+// The range rule of a setting with one: a value outside lo..hi (bounds inclusive,
+// NaN outside) falls back to `fallback`, its default.
+struct SettingRange {
+  double lo;
+  double hi;
+  double fallback;
+};
+
+// The range rule of the setting stored in `variable` (the address of one of the
+// variables above); nullopt for a setting without one or another address. Pure.
+std::optional<SettingRange> ALL_FindSettingRange(const void* variable);
+
+// Puts the setting stored in `variable` back to its default when its value lies
+// outside its range. True when it did. Main thread.
+bool ALL_CorrectSetting(const void* variable);
 
 // Reads "settings/system_settings.json" into the settings (and the palette, the
 // active model and the language), correcting values out of range. Returns 1 when the

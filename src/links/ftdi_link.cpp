@@ -1,5 +1,5 @@
-// FTDI device access of the signature analysers: open, close, poll, link tracking and
-// the locked frame write. Every device call that may overlap the signature analysers'
+// FTDI device access of the signature analysers: open, close, poll and the locked
+// frame write. Every device call that may overlap the signature analysers'
 // comms thread is made under FtdiMutex, with status_USB checked again inside it.
 #include "links/ftdi_link.h"
 
@@ -11,7 +11,6 @@
 #include "links/register_frames.h"
 #include "platform/clock.h"
 #include "platform/ftdi.h"
-#include "signature/sgx_state.h"
 
 namespace {
 
@@ -22,6 +21,12 @@ void StoreCell(uint8_t (&cell)[N], const T& value) {
   static_assert(sizeof(T) <= N, "cell too small for the value");
   std::memcpy(cell, &value, sizeof(T));
 }
+
+int64_t WriteFtdiTransport(const uint8_t* bytes, int64_t count) {
+  return ALL_FtdiWriteFrames(bytes, count) ? count : 0;
+}
+
+const RegisterTransport kFtdiTransport{"FTDI device", false, WriteFtdiTransport};
 
 }  // namespace
 
@@ -88,6 +93,7 @@ int64_t SGX_OpenFtdi(int64_t baud) {
   const int64_t now = plat::ElapsedMs();
   SGX_LastGoodTime = now;
   SGX_OpenTime = now;
+  ActiveTransport = &kFtdiTransport;
   status_USB = 1;
   return 0;
 }
@@ -98,6 +104,8 @@ int64_t SGX_CloseFtdi() {
   // A second closer (the comms thread dropping the link) may have been first.
   if (status_USB != 1) return 0;
   plat::FT_Close(FtdiHandle.load());
+  const RegisterTransport* ftdi = &kFtdiTransport;
+  ActiveTransport.compare_exchange_strong(ftdi, nullptr);
   status_USB = 0;
   return 0;
 }
@@ -110,17 +118,6 @@ int64_t SGX_PollInstrument(int64_t intervalMs, int64_t viaSerial) {
   ALL_SendCommandFrame(0, viaSerial);
   return 0;
 }
-
-int64_t SGX_TrackPortState() {
-  const int64_t state = status_USB;
-  if (state != SGX_LastPortState) {
-    SGX_LastPortState = state;
-    SGX_ScopeRedrawFlag = 1;
-  }
-  return 0;
-}
-
-int64_t SGX_EmptyHookA() { return 0; }
 
 bool ALL_FtdiWriteFrames(const uint8_t* bytes, int64_t count) {
   if (count < 0 || count > UINT32_MAX || !plat::FtdiIsLoaded() || FtdiHandle.load() == nullptr) {

@@ -1,5 +1,5 @@
 // The signature analysers' link through the FTDI D2XX library: open and close of the
-// instrument's FTDI device, the periodic poll, the link-change tracker and the locked
+// instrument's FTDI device, the periodic poll and the locked
 // frame write used by the register senders. The EEPROM routines are in eeprom.h.
 #pragma once
 #include <cstdint>
@@ -14,7 +14,7 @@ constexpr int64_t kSgxOpenBaud = 250000;         // the signature analysers' bau
 
 // Loads the D2XX library and opens device 0 of the instrument's USB identity at
 // `baud`, 8N1, no flow control. Success: FtdiHandle set, status_USB 1, SGX_LastGoodTime
-// and SGX_OpenTime stamped. Failure: reported ("SGX #0005" no library, "SGX #0056" no
+// and SGX_OpenTime stamped, the device made the register transport. Failure: reported ("SGX #0005" no library, "SGX #0056" no
 // device, "SGX #0004" open refused) and status_USB 0. Main thread. Returns 0.
 int64_t SGX_OpenFtdi(int64_t baud);
 
@@ -27,13 +27,6 @@ int64_t SGX_CloseFtdi();
 // LastPollTime, which it then stamps. The comms thread and the calibration wizard
 // call it as (250, 0). Returns 0.
 int64_t SGX_PollInstrument(int64_t intervalMs, int64_t viaSerial);
-
-// Copies status_USB into SGX_LastPortState when they differ and then sets
-// SGX_ScopeRedrawFlag, so the scopes are redrawn once per link change. Main thread.
-int64_t SGX_TrackPortState();
-
-// Hook of the signature analysers' control refresh; does nothing. Returns 0.
-int64_t SGX_EmptyHookA();
 
 // Writes `count` bytes to the open FTDI device in one FT_Write, under FtdiMutex and
 // only while status_USB is still 1 there. True when the library accepted them all;

@@ -1,22 +1,37 @@
-// Storage and initial values of the instrument links' state.
+// Storage of the instrument links' state; every initial value is given by the reset
+// procedures below.
 #include "links/links_state.h"
 
 #include <algorithm>
+#include <cstring>
+#include <new>
 
-int64_t PacketBytes[kPacketByteSlots];
-std::atomic<int64_t> status_USB{0};
-std::atomic<int64_t> InstrumentState{0};
-std::atomic<int64_t> LastGoodPacketTime{0};
-std::atomic<int64_t> PacketValidFlag{0};
-std::atomic<int64_t> TxByteCount{0};
-std::atomic<int64_t> RxByteCount{0};
+#include "links/link_profile.h"
+
+std::atomic<int64_t> status_USB;
+std::atomic<int64_t> InstrumentState;
+std::atomic<int64_t> TxByteCount;
+std::atomic<int64_t> RxByteCount;
+std::atomic<int64_t> LastPollTime;
 int64_t RegisterImage[kRegisterSlots];
-uint8_t* CommsTxBuffer = nullptr;
+uint8_t* CommsTxBuffer = nullptr;   // allocated once; never reset
 uint8_t* CommsRxBuffer = nullptr;
 std::mutex CommsMutex;
+std::atomic<const RegisterTransport*> ActiveTransport;
 
-uint8_t DmmReceiveBuffer[kDmmReceiveBytes];
-double DmmReading = 0.0;
+int64_t PacketBytes[kPacketByteSlots];
+std::atomic<int64_t> LastGoodPacketTime;
+std::atomic<int64_t> PacketValidFlag;
+std::atomic<int64_t> ServiceStopFlag;
+plat::Worker UsbComThread;
+std::atomic<int64_t> NewPacketFlag;
+int64_t PacketSkipBytes;
+int64_t BadPacketCount;
+std::atomic<int64_t> KeepAlivesSent;
+std::atomic<int64_t> PWX_KeepAliveGap;
+std::atomic<int64_t> PWX_ThreadIterations;
+std::string DisconnectReason;
+std::atomic<const LinkProfile*> ActiveLinkProfile;
 
 std::mutex FtdiMutex;
 uint16_t SGX_EepromImage[kEepromWords];
@@ -30,39 +45,43 @@ uint8_t FtdiInfoHandleBuf[kFtdiSmallCellBytes];
 uint8_t FtdiInfoSerialBuf[kFtdiTextCellBytes];
 uint8_t SGX_FtInfoBuffer[kFtdiTextCellBytes];
 uint8_t FtBytesWrittenBuffer[kFtdiWriteCountBytes];
+std::atomic<void*> FtdiHandle;
+std::atomic<int64_t> SGX_LastGoodTime;
+std::atomic<int64_t> SGX_OpenTime;
 
-std::atomic<void*> FtdiHandle{nullptr};
-std::atomic<int64_t> SGX_LastGoodTime{0};
-std::atomic<int64_t> SGX_OpenTime{0};
-int64_t DmmConnection = 0;
+uint8_t DmmReceiveBuffer[kDmmReceiveBytes];
+double DmmReading;
+int64_t DmmConnection;
 std::string DmmLastCommand;
-int64_t DmmReadingValid = 0;
+int64_t DmmReadingValid;
 
-std::atomic<int64_t> ServiceStopFlag{0};
-plat::Worker UsbComThread;
-std::atomic<int64_t> LastPollTime{0};
-std::atomic<int64_t> NewPacketFlag{0};
-int64_t PacketSkipBytes = 0;
-int64_t BadPacketCount = 0;
-std::atomic<int64_t> KeepAlivesSent{0};
-std::atomic<int64_t> PWX_KeepAliveGap{0};
-std::atomic<int64_t> PWX_ThreadIterations{0};
-std::string DisconnectReason;
-std::atomic<int64_t> LinkModel{kLinkModelOther};
+namespace {
 
-void ALL_ResetLinkState() {
+// Allocates a comms buffer on the first call and zeroes it on every later one.
+// Leaves nullptr in `buffer` when the allocation fails.
+void PrepareCommsBuffer(uint8_t*& buffer) {
+  if (buffer == nullptr) buffer = new (std::nothrow) uint8_t[kCommsBufferBytes];
+  if (buffer != nullptr) std::memset(buffer, 0, kCommsBufferBytes);
+}
+
+}  // namespace
+
+void ALL_ResetSerialState() {
   std::ranges::fill(PacketBytes, 0);
-  status_USB.store(0);
-  InstrumentState.store(0);
   LastGoodPacketTime.store(0);
   PacketValidFlag.store(0);
-  TxByteCount.store(0);
-  RxByteCount.store(0);
-  std::ranges::fill(RegisterImage, 0);
+  ServiceStopFlag.store(0);
+  NewPacketFlag.store(0);
+  PacketSkipBytes = 0;
+  BadPacketCount = 0;
+  KeepAlivesSent.store(0);
+  PWX_KeepAliveGap.store(0);
+  PWX_ThreadIterations.store(0);
+  DisconnectReason.clear();
+  ActiveLinkProfile.store(nullptr);
+}
 
-  std::ranges::fill(DmmReceiveBuffer, 0);
-  DmmReading = 0.0;
-
+void ALL_ResetFtdiState() {
   std::ranges::fill(SGX_EepromImage, 0);
   std::ranges::fill(SGX_EepromWordBuffer, 0);
   std::ranges::fill(SGX_FtdiDeviceCountBuffer, 0);
@@ -74,22 +93,34 @@ void ALL_ResetLinkState() {
   std::ranges::fill(FtdiInfoSerialBuf, 0);
   std::ranges::fill(SGX_FtInfoBuffer, 0);
   std::ranges::fill(FtBytesWrittenBuffer, 0);
-
   FtdiHandle.store(nullptr);
   SGX_LastGoodTime.store(0);
   SGX_OpenTime.store(0);
+}
+
+void ALL_ResetDmmState() {
+  std::ranges::fill(DmmReceiveBuffer, 0);
+  DmmReading = 0.0;
   DmmConnection = 0;
   DmmLastCommand.clear();
   DmmReadingValid = 0;
+}
 
-  ServiceStopFlag.store(0);
+void ALL_ResetLinkState() {
+  status_USB.store(0);
+  InstrumentState.store(0);
+  TxByteCount.store(0);
+  RxByteCount.store(0);
   LastPollTime.store(0);
-  NewPacketFlag.store(0);
-  PacketSkipBytes = 0;
-  BadPacketCount = 0;
-  KeepAlivesSent.store(0);
-  PWX_KeepAliveGap.store(0);
-  PWX_ThreadIterations.store(0);
-  DisconnectReason.clear();
-  LinkModel.store(kLinkModelOther);
+  std::ranges::fill(RegisterImage, 0);
+  ActiveTransport.store(nullptr);
+  ALL_ResetSerialState();
+  ALL_ResetFtdiState();
+  ALL_ResetDmmState();
+}
+
+bool ALL_AllocateCommsBuffers() {
+  PrepareCommsBuffer(CommsTxBuffer);
+  PrepareCommsBuffer(CommsRxBuffer);
+  return CommsTxBuffer != nullptr && CommsRxBuffer != nullptr;
 }

@@ -3,22 +3,27 @@
 
 #include <array>
 
+#include "core/log.h"
 #include "links/byte_order.h"
-#include "links/ftdi_link.h"
-#include "links/serial_link.h"
 
 namespace {
 
 using FrameBlock = std::array<uint8_t, kFrameBlockBytes>;
 
-// Hands one call's frames to its transport in one write. The serial write holds the
-// port lock for the whole block; the FTDI write holds FtdiMutex. Either way the block
-// reaches the wire whole, whatever other threads send at the same time.
+// Hands one call's frames to the link's transport in one write. The serial write
+// holds the port lock for the whole block; the FTDI write holds FtdiMutex. Either way
+// the block reaches the wire whole, whatever other threads send at the same time.
+// Frames meant for the other transport than the open one are not sent.
 void SendBlock(const uint8_t* bytes, int64_t count, int64_t viaSerial) {
-  if (viaSerial != 0) {
-    ALL_WriteComBytes(bytes, count);  // nothing is written while the port is closed
-  } else {
-    ALL_FtdiWriteFrames(bytes, count);
+  const RegisterTransport* transport = ActiveTransport.load();
+  if (transport != nullptr) {
+    if (transport->serial == (viaSerial != 0)) {
+      transport->write(bytes, count);
+    } else {
+      ALL_WriteLog(std::string("Error ('ALL_WriteRegisters') - frames for the ") +
+                   (viaSerial != 0 ? "serial port" : "FTDI device") + " not sent: the open link is the " +
+                   transport->name);
+    }
   }
   TxByteCount += count;
 }

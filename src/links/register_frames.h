@@ -37,9 +37,11 @@ void ALL_BuildRegisterFrame(int64_t address, int64_t value, uint8_t* frame);
 void ALL_BuildCommandFrame(int64_t commandWord, uint8_t* frame);
 
 // Sends registers first .. first+count-1 of RegisterImage ascending (count > 0), or
-// first+|count|-1 down to first (count <= 0), at most 2048 frames, in one write: over
-// the serial link (viaSerial non-zero) or the FTDI device (zero). Does nothing while
-// status_USB is not 1; otherwise adds 8 x frames to TxByteCount, also when the
+// first+|count|-1 down to first (count <= 0), at most 2048 frames, in one write over
+// the transport chosen when the link opened (ActiveTransport). viaSerial says which
+// one the caller speaks to (non-zero: the serial port, zero: the FTDI device); frames
+// for the other one than the open one are not sent, and that is logged. Does nothing
+// while status_USB is not 1; otherwise adds 8 x frames to TxByteCount, also when the
 // transport wrote nothing. Any thread: each call builds its frames in its own block
 // and writes them under the transport's lock, so calls never interleave. Returns 0.
 int64_t ALL_WriteRegisters(int64_t first, int64_t count, int64_t viaSerial);

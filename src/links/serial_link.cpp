@@ -6,15 +6,12 @@
 #include <atomic>
 #include <string>
 
-#include "core/core_state.h"
 #include "core/log.h"
+#include "core/model_row.h"
 #include "links/byte_order.h"
 #include "links/register_frames.h"
-#include "links/service_thread.h"
 #include "platform/clock.h"
 #include "platform/serial.h"
-#include "power/pwx_link.h"
-#include "tracer/tracer_link.h"
 
 namespace {
 
@@ -48,23 +45,24 @@ const char* OpenErrorText(plat::SerialOpenError error) {
   return "unknown error";
 }
 
-// Drops the link from the watchdog: the port closed, the service thread told to end
-// at its next pass, the link marked disconnected.
-void DropLink() {
+int64_t WriteSerialTransport(const uint8_t* bytes, int64_t count) {
+  return ALL_WriteComBytes(bytes, count);  // nothing is written while the port is closed
+}
+
+const RegisterTransport kSerialTransport{"serial port", true, WriteSerialTransport};
+
+// Drops the link from the watchdog for `reason`: the family hears it first, then the
+// port is closed, the service thread told to end at its next pass and the link
+// marked disconnected.
+void DropLink(const LinkProfile* profile, const char* reason) {
+  DisconnectReason = reason;
+  if (profile != nullptr && profile->linkLost != nullptr) profile->linkLost(reason);
   ALL_CloseComPort();
   ServiceStopFlag = 1;
   InstrumentState = 0;
 }
 
 }  // namespace
-
-int64_t ALL_LinkModelCode(std::string_view model) {
-  if (model == "TRX803") return kLinkModelTrx803;
-  if (model == "PKM600") return kLinkModelPkm600;
-  if (model == "PKM620") return kLinkModelPkm620;
-  if (model == "PWX70") return kLinkModelPwx70;
-  return kLinkModelOther;
-}
 
 bool ALL_CheckTrxPacket(const uint8_t* packet) {
   uint32_t sum = kTrxCheckBias;
@@ -79,7 +77,7 @@ bool ALL_CheckPkmPacket(const uint8_t* packet) {
 }
 
 int64_t ALL_OpenComPort(int64_t port, int64_t baud) {
-  LinkModel = ALL_LinkModelCode(activeInstrument);
+  ActiveLinkProfile = ALL_ActiveModelRow().link;
   plat::SerialOpenError error = plat::SerialOpenError::None;
   if (!plat::OpenSerialPort(kComPortObject, port, baud, &error)) {
     gComPortOwnsLink = false;
@@ -92,6 +90,7 @@ int64_t ALL_OpenComPort(int64_t port, int64_t baud) {
   LastPollTime = now;
   LastGoodPacketTime = now;
   gComPortOwnsLink = true;
+  ActiveTransport = &kSerialTransport;
   status_USB = 1;
   return 1;
 }
@@ -99,14 +98,11 @@ int64_t ALL_OpenComPort(int64_t port, int64_t baud) {
 int64_t ALL_CloseComPort() {
   plat::CloseSerialPort(kComPortObject);
   gComPortOwnsLink = false;
+  // Only this port's own transport is given up; an open FTDI device keeps its own.
+  const RegisterTransport* serial = &kSerialTransport;
+  ActiveTransport.compare_exchange_strong(serial, nullptr);
   status_USB = 0;
   return 0;
-}
-
-int64_t ALL_ConnectComPort(int64_t port, int64_t baud) {
-  LastGoodPacketTime = plat::ElapsedMs();
-  if (ALL_OpenComPort(port, baud) != 1) return 0;
-  return ALL_StartUsbComService();
 }
 
 int64_t ALL_PollInstrument(int64_t intervalMs) {
@@ -114,7 +110,8 @@ int64_t ALL_PollInstrument(int64_t intervalMs) {
   const int64_t now = plat::ElapsedMs();
   const int64_t gap = now - LastPollTime;
   if (gap < intervalMs) return 0;
-  if (LinkModel == kLinkModelPwx70) {
+  const LinkProfile* profile = ActiveLinkProfile;
+  if (profile != nullptr && profile->pollStatistics) {
     if (gap > PWX_KeepAliveGap) PWX_KeepAliveGap = gap;
     ++KeepAlivesSent;
   }
@@ -123,10 +120,9 @@ int64_t ALL_PollInstrument(int64_t intervalMs) {
   return 0;
 }
 
-void ALL_ReadComPacket(std::string_view tag) {
-  const bool trx = tag == "TRX";
-  if (!trx && tag != "PKM") return;
-  const int64_t size = trx ? kTrxPacketBytes : kPkmPacketBytes;
+void ALL_ReadComPacket(const LinkProfile& profile) {
+  const int64_t size = profile.packetBytes;
+  if (size <= 0 || size > kTrxPacketBytes || profile.checkPacket == nullptr) return;
 
   if (status_USB != 1 || !gComPortOwnsLink) return;
   if (!ALL_IsComPortOpen()) {
@@ -147,11 +143,10 @@ void ALL_ReadComPacket(std::string_view tag) {
   PacketSkipBytes -= got - size;
 
   for (int64_t i = 0; i < size; ++i) PacketBytes[i] = rx[static_cast<size_t>(i)];
-  const bool good = trx ? ALL_CheckTrxPacket(rx.data()) : ALL_CheckPkmPacket(rx.data());
-  if (good) {
+  if (profile.checkPacket(rx.data())) {
     LastGoodPacketTime = plat::ElapsedMs();
     PacketValidFlag = 1;
-    if (!trx) NewPacketFlag = 1;
+    if (profile.raisesNewPacketFlag) NewPacketFlag = 1;
     return;
   }
   // A good packet does not reset the count: every second bad one shifts the framing.
@@ -163,19 +158,12 @@ void ALL_ReadComPacket(std::string_view tag) {
 
 int64_t ALL_CheckPacketTimeout() {
   if (!gComPortOwnsLink) return 0;
-  const bool pwx = LinkModel == kLinkModelPwx70;
+  const LinkProfile* profile = ActiveLinkProfile;
   if (status_USB == 1 && plat::ElapsedMs() - LastGoodPacketTime > kPacketTimeoutMs) {
-    if (pwx) {
-      DisconnectReason = kTimeoutReason;
-      PWX70_WriteDisconnectReport(DisconnectReason);
-    }
-    DropLink();
-    TRX_HvOn = 0;
+    DropLink(profile, kTimeoutReason);
   }
-  if (pwx && status_USB == 1 && !ALL_IsComPortOpen()) {
-    DisconnectReason = kVanishedReason;
-    PWX70_WriteDisconnectReport(DisconnectReason);
-    DropLink();
+  if (profile != nullptr && profile->dropVanishedPort && status_USB == 1 && !ALL_IsComPortOpen()) {
+    DropLink(profile, kVanishedReason);
   }
   return 0;
 }

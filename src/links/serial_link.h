@@ -9,8 +9,8 @@
 //     "PKM" packet, 16 bytes: (sum of bytes 0..14) mod 256 == byte 15
 #pragma once
 #include <cstdint>
-#include <string_view>
 
+#include "links/link_profile.h"
 #include "links/links_state.h"
 
 constexpr int64_t kComPortObject = 29;       // the link's serial port object
@@ -29,45 +29,39 @@ static_assert(kTrxPacketBytes < kPacketByteSlots && kPkmPacketBytes < kPacketByt
 static_assert(kTrxCheckOffset + 2 == kTrxPacketBytes && kPkmCheckOffset + 1 == kPkmPacketBytes,
               "the check closes the packet");
 
-// kLinkModel code of a model text ("TRX803", "PKM600", "PKM620", "PWX70"; any other
-// text is kLinkModelOther). Pure.
-int64_t ALL_LinkModelCode(std::string_view model);
-
 // Checks of one whole packet (32 and 16 bytes). Pure.
 bool ALL_CheckTrxPacket(const uint8_t* packet);
 bool ALL_CheckPkmPacket(const uint8_t* packet);
 
 // Opens "COM" + port at baud (8N1, no handshake, exclusive, DTR and RTS raised).
-// Success: status_USB 1, LastPollTime and LastGoodPacketTime stamped, returns 1.
-// Failure: status_USB 0, reported ("ERROR", "USB/COM service unable to start"),
-// returns 0. Also takes the link's model from activeInstrument. Main thread.
+// Success: status_USB 1, LastPollTime and LastGoodPacketTime stamped, the serial port
+// made the register transport, returns 1. Failure: status_USB 0, reported ("ERROR",
+// "USB/COM service unable to start"), returns 0. Also takes the link profile from the
+// active model's row. Main thread.
 int64_t ALL_OpenComPort(int64_t port, int64_t baud);
 
 // Closes the port when it is open and sets status_USB to 0 in any case. Any thread;
 // the port lock makes a close during another thread's write safe. Returns 0.
 int64_t ALL_CloseComPort();
 
-// Stamps LastGoodPacketTime, opens the port and, only when that succeeded, starts the
-// service thread. Returns 1 when the port is open and the thread runs, else 0.
-// Main thread (the power analyser's connect sequence).
-int64_t ALL_ConnectComPort(int64_t port, int64_t baud);
-
 // While this port is the open link (see below): sends the poll frame when status_USB
-// is 1 and intervalMs have passed since LastPollTime (which it stamps); for the PWX70
-// it also keeps PWX_KeepAliveGap and KeepAlivesSent. Service thread, under CommsMutex.
+// is 1 and intervalMs have passed since LastPollTime (which it stamps); for a profile
+// with poll statistics it also keeps PWX_KeepAliveGap and KeepAlivesSent. Service thread, under CommsMutex.
 // Returns 0.
 int64_t ALL_PollInstrument(int64_t intervalMs);
 
-// While this port is the open link: reads and checks one packet of the family tag
-// ("TRX" 32 bytes, "PKM" 16) when a whole one is queued; never waits for bytes. A good
-// packet goes to PacketBytes with PacketValidFlag 1 (and NewPacketFlag 1 for "PKM");
-// every second bad packet shifts the framing by one byte. A vanished port sets
-// status_USB to 0. Service thread, under CommsMutex.
-void ALL_ReadComPacket(std::string_view tag);
+// While this port is the open link: reads and checks one packet of the profile's size
+// and check when a whole one is queued; never waits for bytes. A good packet goes to
+// PacketBytes with PacketValidFlag 1 (and NewPacketFlag 1 where the profile raises
+// it); every second bad packet shifts the framing by one byte. A vanished port sets
+// status_USB to 0. A profile without packets (size 0 or above 32) reads nothing.
+// Service thread, under CommsMutex.
+void ALL_ReadComPacket(const LinkProfile& profile);
 
 // The watchdog, while this port is the open link: drops the link when no valid packet
-// came for more than 2000 ms, and, for the PWX70, when the port vanished under a live
-// link (both with a disconnect report). Service thread, under CommsMutex. Returns 0.
+// came for more than 2000 ms, and, for a profile that asks for it, when the port
+// vanished under a live link; the profile's linkLost hears the reason first (also
+// kept in DisconnectReason). Service thread, under CommsMutex. Returns 0.
 //
 // "This port is the open link" runs from a successful ALL_OpenComPort to the next
 // ALL_CloseComPort. status_USB is shared with the FTDI link: an idle service thread

@@ -3,15 +3,11 @@
 
 #include <mutex>
 
-#include "core/core_state.h"
+#include "core/model_row.h"
+#include "links/link_profile.h"
 #include "links/links_state.h"
 #include "links/serial_link.h"
-#include "picoammeter/pkm_link.h"
-#include "picoammeter/pkm_state.h"
 #include "platform/clock.h"
-#include "power/pwx_link.h"
-#include "tracer/trx_state.h"
-#include "tracer/tracer_link.h"
 
 namespace {
 
@@ -33,33 +29,10 @@ bool JoinServiceThread() {
   return UsbComThread.JoinFor(kServiceJoinMs);
 }
 
-// Switches the connected family's output off: the same frames as its disconnect.
-// Main thread, CommsMutex held.
-void SendOutputOff(int64_t model) {
-  switch (model) {
-    case kLinkModelTrx803:
-      TRX_HvOnOff = "Off";
-      TRX_StartStopRequest = "Stop";
-      TRX_SendSweepConfiguration(0);
-      break;
-    case kLinkModelPkm600:
-    case kLinkModelPkm620:
-      PKM_SourceOutputState = "Off";
-      PKM_SendSettings();
-      break;
-    case kLinkModelPwx70:
-      PWX_CommsState = "Off";
-      PWX70_SendCommandRegisters();
-      break;
-    default:
-      break;  // the other models have no output to switch off
-  }
-}
-
 }  // namespace
 
 int64_t ALL_StartUsbComService() {
-  LinkModel = ALL_LinkModelCode(activeInstrument);
+  ActiveLinkProfile = ALL_ActiveModelRow().link;
   if (UsbComThread.IsRunning()) {
     if (ServiceStopFlag == 0) return 1;
     // Told to end (watchdog, disconnect): it does so at its next pass. Join it, so
@@ -77,15 +50,22 @@ int64_t ALL_StopUsbComService() {
     return 0;
   }
   {
-    // The model the port was opened for: its instrument is the one on the wire.
+    // The profile the port was opened for: its instrument is the one on the wire.
     std::lock_guard<std::mutex> hold(CommsMutex);
-    SendOutputOff(LinkModel);
+    const LinkProfile* profile = ActiveLinkProfile;
+    if (profile != nullptr && profile->outputOff != nullptr) profile->outputOff();
   }
   plat::SleepMs(kStopDrainMs);
   ServiceStopFlag = 1;
   JoinServiceThread();
   ALL_CloseComPort();
   return 0;
+}
+
+int64_t ALL_ConnectComPort(int64_t port, int64_t baud) {
+  LastGoodPacketTime = plat::ElapsedMs();
+  if (ALL_OpenComPort(port, baud) != 1) return 0;
+  return ALL_StartUsbComService();
 }
 
 int64_t ALL_EndUsbComService() {
@@ -98,24 +78,18 @@ int64_t ALL_EndUsbComService() {
 void ALL_UsbComServiceThread() {
   while (ServiceStopFlag == 0) {
     plat::SleepMs(kServicePassMs);
-    const int64_t model = LinkModel;
-    // The power analyser's lines are read outside the lock; its receive step owns
-    // the values it fills (see pwx_link.h).
-    if (model == kLinkModelPwx70) PWX70_ReadSerialJsonLines();
+    const LinkProfile* profile = ActiveLinkProfile;
+    // A family's own input (the power analyser's lines) is read outside the lock; its
+    // receive step owns the values it fills.
+    if (profile != nullptr && profile->receive != nullptr) profile->receive();
 
     if (!LockCommsForPass()) return;
-    if (model == kLinkModelPwx70) ++PWX_ThreadIterations;
+    if (profile != nullptr && profile->pollStatistics) ++PWX_ThreadIterations;
     ALL_PollInstrument(kPollIntervalMs);
     ALL_CheckPacketTimeout();
-    if (model == kLinkModelTrx803) {
-      ALL_ReadComPacket("TRX");
-      if (PacketValidFlag == 1) TRX_DecodeStatusPacket();
-    } else if (model == kLinkModelPkm600 || model == kLinkModelPkm620) {
-      ALL_ReadComPacket("PKM");
-      if (PacketValidFlag == 1) {
-        PKM_DecodeStatusPacket();
-        PKM_StepCalibrationDownload();
-      }
+    if (profile != nullptr && profile->packetBytes > 0) {
+      ALL_ReadComPacket(*profile);
+      if (PacketValidFlag == 1 && profile->decodePacket != nullptr) profile->decodePacket();
     }
     CommsMutex.unlock();
   }

@@ -1,6 +1,7 @@
 // The serial service thread: every millisecond while a serial instrument is in use it
-// runs the power analyser's receive step, then, under CommsMutex, the poll, the
-// watchdog and the packet reader with the family's decoder. Started when a family
+// runs the family's receive step (power analyser), then, under CommsMutex, the poll,
+// the watchdog and the packet reader with the family's decoder, all as the link
+// profile of the active model's row says. Started when a family
 // connects, ended by the orderly stop, a family's disconnect or the watchdog.
 #pragma once
 #include <cstdint>
@@ -11,14 +12,20 @@ constexpr int64_t kServiceJoinMs = 1000;   // bound of every join of the thread
 
 // Makes sure the service thread runs: 1 when it runs (already or newly started), 0
 // when no new thread could be created. A thread that has ended, or that was told to
-// end, is joined (bounded) before a new one starts. Also takes the link's model from
-// activeInstrument. Main thread; may be called with CommsMutex held.
+// end, is joined (bounded) before a new one starts. Also takes the link profile from
+// the active model's row. Main thread; may be called with CommsMutex held.
 int64_t ALL_StartUsbComService();
+
+// Stamps LastGoodPacketTime, opens the port and, only when that succeeded, starts the
+// service thread. Returns 1 when the port is open and the thread runs, else 0.
+// Main thread (the power analyser's connect sequence).
+int64_t ALL_ConnectComPort(int64_t port, int64_t baud);
 
 // The orderly stop: nothing while status_USB is 0 (a running thread is left running;
 // one already told to end is joined). Otherwise the connected family's output is
-// switched off (curve tracer high voltage off and sweep stopped, picoammeter source
-// off, power analyser comms off) under CommsMutex, the frames get 50 ms to leave, the
+// switched off by its link profile (curve tracer high voltage off and sweep stopped,
+// picoammeter source off, power analyser comms off) under CommsMutex, the frames get
+// 50 ms to leave, the
 // thread is told to end and joined (bounded), and the port is closed. Main thread,
 // without CommsMutex held. Returns 0.
 int64_t ALL_StopUsbComService();

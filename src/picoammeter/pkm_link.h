@@ -1,7 +1,14 @@
-// What the serial link needs of the picoammeters: the packet decoder, the calibration
-// download step and the settings sender.
+// What the serial link needs of the picoammeters: the link profile, the packet
+// decoder, the calibration download step and the settings sender.
 #pragma once
 #include <cstdint>
+
+#include "links/link_profile.h"
+
+// The picoammeters' serial link: 16-byte packets (each also raises NewPacketFlag)
+// decoded by PKM_DecodeStatusPacket, followed by a step of the calibration download;
+// the orderly stop switches the source output off.
+extern const LinkProfile kPkmLinkProfile;
 
 // Decodes the 16-byte packet in PacketBytes (status word, calibration word, channel
 // ADC codes turned into currents): clears PacketValidFlag first and moves

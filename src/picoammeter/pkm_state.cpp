@@ -14,7 +14,6 @@ std::string PKM_Ch2SourcePolarity = "Positive";
 std::string PKM_SourceOnOffCh1 = "Off";
 std::string PKM_Ch2SourceOnOff = "Off";
 std::string PKM_SourceOutputState = "On";
-int64_t PKM_DecimalPlacesCh2 = 4;
 int64_t PKM_Ch1RangeIndex = kRange2mA;
 int64_t PKM_Ch2RangeIndex = kRange2mA;
 int64_t modeChanOne = 1;
@@ -31,7 +30,6 @@ void PKM_ResetState() {
   PKM_SourceOnOffCh1 = "Off";
   PKM_Ch2SourceOnOff = "Off";
   PKM_SourceOutputState = "On";
-  PKM_DecimalPlacesCh2 = 4;
   PKM_Ch1RangeIndex = kRange2mA;
   PKM_Ch2RangeIndex = kRange2mA;
   modeChanOne = 1;

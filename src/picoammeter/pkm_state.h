@@ -11,7 +11,6 @@ extern std::string PKM_Ch2SourcePolarity;  // "Positive" or "Negative"
 extern std::string PKM_SourceOnOffCh1;     // channel-1 source output, "On" or "Off"
 extern std::string PKM_Ch2SourceOnOff;     // channel-2 source output, "On" or "Off"
 extern std::string PKM_SourceOutputState;  // run switch request, "On" or "Off"
-extern int64_t PKM_DecimalPlacesCh2;       // decimals of the channel-2 readout; initial 4
 extern int64_t PKM_Ch1RangeIndex;          // channel-1 input range; 7 = 2 mA
 extern int64_t PKM_Ch2RangeIndex;          // channel-2 input range; 7 = 2 mA
 extern int64_t modeChanOne;                // channel 1: 1 = auto-range on

@@ -5,6 +5,14 @@
 #include <cstdint>
 #include <string>
 
+#include "links/link_profile.h"
+
+// The PWX70's serial link: JSON lines read by PWX70_ReadSerialJsonLines outside the
+// lock (no fixed packets), poll statistics kept, a vanished port dropped like a
+// silent one, every drop reported by PWX70_WriteDisconnectReport; the orderly stop
+// switches comms off.
+extern const LinkProfile kPwxLinkProfile;
+
 // The PWX70 comms request, "On" or "Off" (initial "Off"). Main thread.
 extern std::string PWX_CommsState;
 

@@ -1,10 +1,17 @@
-// What the serial link needs of the curve tracer: its status-frame decoder, its sweep
-// configuration sender, and the two values that the link's orderly stop and watchdog
-// set.
+// What the serial link needs of the curve tracer: its link profile (status frames,
+// decoder, switch-off, watchdog), its sweep configuration sender, and the two values
+// that the link's orderly stop and watchdog set.
 #pragma once
 #include <atomic>
 #include <cstdint>
 #include <string>
+
+#include "links/link_profile.h"
+
+// The curve tracer's serial link: 32-byte status frames decoded by
+// TRX_DecodeStatusPacket; the orderly stop sends high voltage off and sweep stopped;
+// a dropped link clears TRX_HvOn.
+extern const LinkProfile kTrxLinkProfile;
 
 // 1 while the curve tracer reports its high voltage on. Written by the status-frame
 // decoder and the serial watchdog (service thread, under CommsMutex) and by the sweep

@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "app/globals.h"
 #include "core/core_state.h"
 #include "core/settings.h"
+#include "picoammeter/pkm_channels.h"
+#include "power/pwx_channels.h"
+#include "signature/sgx_channels.h"
+#include "tracer/trx_channels.h"
 #include "platform/json.h"
 #include "support/program_folder.h"
 

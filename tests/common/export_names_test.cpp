@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/cal_backup.h"
+#include "app/globals.h"
 #include "core/core_state.h"
 #include "core/settings.h"
 #include "platform/clock.h"

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <functional>
 
+#include "app/globals.h"
 #include "core/core_state.h"
 #include "core/settings.h"
 #include "graph/graph_state.h"

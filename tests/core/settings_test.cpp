@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "common/common_state.h"
+#include "app/globals.h"
 #include "core/core_state.h"
 #include "picoammeter/pkm_state.h"
 #include "platform/files.h"

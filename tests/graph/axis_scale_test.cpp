@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/globals.h"
 #include "core/core_state.h"
 
 namespace {

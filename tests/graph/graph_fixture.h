@@ -4,6 +4,7 @@
 #pragma once
 #include <string>
 
+#include "app/globals.h"
 #include "core/core_state.h"
 #include "core/fonts.h"
 #include "graph/graph_state.h"

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/globals.h"
 #include "core/core_state.h"
 #include "graph/graph_state.h"
 #include "platform/draw.h"

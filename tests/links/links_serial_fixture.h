@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/globals.h"
 #include "core/core_state.h"
 #include "links/links_state.h"
 #include "links/serial_link.h"

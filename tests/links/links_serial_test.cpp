@@ -16,9 +16,9 @@ using linktest::kCom;
 using linktest::SerialLinkTest;
 
 // One read step as the service thread runs it.
-void ReadStep(std::string_view tag) {
+void ReadStep(const LinkProfile& profile) {
   std::lock_guard<std::mutex> hold(CommsMutex);
-  ALL_ReadComPacket(tag);
+  ALL_ReadComPacket(profile);
 }
 
 sim::Bytes TrxPacket(int k) {
@@ -103,9 +103,10 @@ TEST_F(SerialLinkTest, WatchdogTripsOnlyAfterMoreThan2000Ms) {
     EXPECT_EQ(ALL_IsComPortOpen(), !c.trips);
     EXPECT_EQ(ServiceStopFlag, c.trips ? 1 : 0);
     EXPECT_EQ(InstrumentState, c.trips ? 0 : 2);
-    EXPECT_EQ(TRX_HvOn, c.trips ? 0 : 1);
-    const bool pwxReason = c.trips && std::string(c.model) == "PWX70";
-    EXPECT_EQ(DisconnectReason, pwxReason ? "TIMEOUT: no valid packet for >2000ms" : "");
+    // The curve tracer's profile clears its high-voltage flag on a drop.
+    const bool tracer = std::string(c.model) == "TRX803";
+    EXPECT_EQ(TRX_HvOn, c.trips && tracer ? 0 : 1);
+    EXPECT_EQ(DisconnectReason, c.trips ? "TIMEOUT: no valid packet for >2000ms" : "");
     ALL_CloseComPort();
   }
 }
@@ -114,14 +115,16 @@ TEST_F(SerialLinkTest, WatchdogTripsOnlyAfterMoreThan2000Ms) {
 // reads back into step, the shifting read takes one byte more.
 TEST_F(SerialLinkTest, ReaderFallsBackIntoStepAfterAOneByteMisalignment) {
   struct Case {
-    std::string tag;
+    std::string model;
+    const LinkProfile* profile;
     int size;
     sim::Bytes (*packet)(int);
   };
-  const Case cases[] = {{"TRX", 32, TrxPacket}, {"PKM", 16, PkmPacket}};
+  const Case cases[] = {{"TRX803", &kTrxLinkProfile, 32, TrxPacket},
+                        {"PKM600", &kPkmLinkProfile, 16, PkmPacket}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.tag);
-    Connect(c.tag == "TRX" ? "TRX803" : "PKM600", false);
+    SCOPED_TRACE(c.model);
+    Connect(c.model, false);
     PacketSkipBytes = 0;
     BadPacketCount = 0;
     RxByteCount = 0;
@@ -139,7 +142,7 @@ TEST_F(SerialLinkTest, ReaderFallsBackIntoStepAfterAOneByteMisalignment) {
     int64_t total = 0;
     for (int i = 0; i < 4; ++i) {
       PacketValidFlag = 0;
-      ReadStep(c.tag);
+      ReadStep(*c.profile);
       total += readSizes[i];
       EXPECT_EQ(RxByteCount, total) << "read " << i + 1;
       EXPECT_EQ(PacketValidFlag, goods[i] ? 1 : 0) << "read " << i + 1;
@@ -147,7 +150,7 @@ TEST_F(SerialLinkTest, ReaderFallsBackIntoStepAfterAOneByteMisalignment) {
     // The fourth read is packet 3 whole: the stray byte, 2 x 32 (or 16) and the
     // dropped byte have gone before it.
     EXPECT_EQ(PacketBytesAsBytes(static_cast<size_t>(c.size)), c.packet(3));
-    EXPECT_EQ(NewPacketFlag, c.tag == "PKM" ? 1 : 0);
+    EXPECT_EQ(NewPacketFlag, c.profile->raisesNewPacketFlag ? 1 : 0);
     EXPECT_EQ(PacketSkipBytes, 0);
     EXPECT_EQ(BadPacketCount, 1);  // a good packet does not reset the count
     ALL_CloseComPort();
@@ -158,7 +161,7 @@ TEST_F(SerialLinkTest, ABadPicoammeterPacketIsNotDecoded) {
   Connect("PKM600", false);
   ASSERT_TRUE(peer_->Send(sim::Corrupted(PkmPacket(1))));
   ASSERT_TRUE(WaitQueued(16));
-  ReadStep("PKM");
+  ReadStep(kPkmLinkProfile);
   EXPECT_EQ(PacketValidFlag, 0);
   EXPECT_EQ(NewPacketFlag, 0);
   EXPECT_EQ(BadPacketCount, 1);
@@ -175,7 +178,7 @@ TEST_F(SerialLinkTest, ReaderNeverWaitsForTheSkippedByte) {
   ASSERT_TRUE(WaitQueued(32));
   now_ = 3500;
   const auto before = std::chrono::steady_clock::now();
-  ReadStep("TRX");
+  ReadStep(kTrxLinkProfile);
   EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(100));
   EXPECT_EQ(PacketValidFlag, 1);
   EXPECT_EQ(LastGoodPacketTime, 3500);
@@ -190,12 +193,12 @@ TEST_F(SerialLinkTest, ReaderNeverWaitsForTheSkippedByte) {
   ASSERT_TRUE(peer_->Send(next));
   ASSERT_TRUE(WaitQueued(65));
   PacketValidFlag = 0;
-  ReadStep("TRX");
+  ReadStep(kTrxLinkProfile);
   EXPECT_EQ(PacketValidFlag, 1);
   EXPECT_EQ(RxByteCount, 32 + 33);
   EXPECT_EQ(PacketSkipBytes, 0);
   PacketValidFlag = 0;
-  ReadStep("TRX");
+  ReadStep(kTrxLinkProfile);
   EXPECT_EQ(PacketValidFlag, 1);
   EXPECT_EQ(PacketBytesAsBytes(32), third);
 }
@@ -205,7 +208,7 @@ TEST_F(SerialLinkTest, AVanishedPortTakesTheLinkDown) {
   Connect("TRX803", false);
   InstrumentState = 2;
   peer_->Vanish();
-  ReadStep("TRX");
+  ReadStep(kTrxLinkProfile);
   EXPECT_EQ(status_USB, 0);
   EXPECT_EQ(InstrumentState, 2);  // the family's own status handling takes it from here
 

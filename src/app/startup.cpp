@@ -1,10 +1,14 @@
 // Start-up and end of the program.
-#include "core/app.h"
+#include "app/app.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/globals.h"
+#include "app/main_loop.h"
+#include "app/model_table.h"
+#include "app/setup_instrument.h"
 #include "common/channels.h"
 #include "common/export_names.h"
 #include "common/sessions.h"
@@ -14,10 +18,7 @@
 #include "core/developer_mode.h"
 #include "core/fonts.h"
 #include "core/log.h"
-#include "core/main_loop.h"
-#include "core/model_table.h"
 #include "core/settings.h"
-#include "core/setup_instrument.h"
 #include "graph/graph_state.h"
 #include "graph/screen.h"
 #include "links/service_thread.h"

@@ -1,6 +1,7 @@
 // One pass of the main loop and its event drain.
-#include "core/main_loop.h"
+#include "app/main_loop.h"
 
+#include "app/model_table.h"
 #include "common/help.h"
 #include "common/pipeline.h"
 #include "common/setups.h"
@@ -8,24 +9,15 @@
 #include "common/ui_text.h"
 #include "core/core_state.h"
 #include "core/log.h"
-#include "core/model_table.h"
+#include "core/model_row.h"
 #include "core/settings.h"
 #include "graph/graph_state.h"
 #include "graph/screen.h"
 #include "platform/clock.h"
 #include "platform/draw.h"
 #include "platform/ui.h"
-#include "power/pwx_state.h"
-#include "power/pwx_tick.h"
-#include "signature/sgx_main.h"
 
 namespace {
-
-bool IsSignatureModel() {
-  return activeInstrument == "SGX400" || activeInstrument == "SGX401A" ||
-         activeInstrument == "SGX500" || activeInstrument == "SGX540" ||
-         activeInstrument == "SGX580";
-}
 
 // Acts on the event in WindowEvent; at most one row of the event table applies.
 void HandleEvent() {
@@ -43,12 +35,10 @@ void HandleEvent() {
       if (IsHelpOpen != 0 && window == kHelpWindow) {
         ALL_CloseHelp();
       } else {
-        QuitFlag = 1;
-        if (plat::WindowExists(kPwxSettingsWindow)) {
-          // The power analyser closes its settings window; the program goes on.
-          QuitFlag = 0;
-          PWX_CloseWindowRequest = 1;
-        }
+        // A family may take the request for a window of its own (the power
+        // analysers' settings window); the program goes on then.
+        const ModelRow& row = ALL_ActiveModelRow();
+        QuitFlag = (row.takeCloseRequest != nullptr && row.takeCloseRequest()) ? 0 : 1;
       }
       break;
     case plat::kEventMinimise:
@@ -62,7 +52,7 @@ void HandleEvent() {
       FullRedrawFlag = 1;
       break;
     case plat::kEventMenu:
-      if (IsSignatureModel()) SGX_HandleMenuEvent();
+      if (const ModelRow& row = ALL_ActiveModelRow(); row.menuEvent != nullptr) row.menuEvent();
       break;
     case plat::kEventLeftDoubleClick:
       MouseDownFlag = 1;
@@ -79,14 +69,16 @@ void HandleEvent() {
   }
 }
 
-// The power analysers' settings window has no loop of its own; its gadget events are
-// left for PWX_Tick.
-bool IsPowerSettingsGadgetEvent() {
-  return WindowEvent == plat::kEventGadget && plat::EventWindow() == kPwxSettingsWindow;
+// A window without a loop of its own (the power analysers' settings window) leaves its
+// gadget events to the model's periodic procedure.
+bool IsFamilyGadgetEvent() {
+  const int64_t window = ALL_ActiveModelRow().gadgetEventWindow;
+  return window != 0 && WindowEvent == plat::kEventGadget && plat::EventWindow() == window;
 }
 
 void CollectPassTiming() {
-  if (activeInstrument != "PWX70" || PWX_TimingStatsFlag != 1) return;
+  const ModelRow& row = ALL_ActiveModelRow();
+  if (row.passTiming == nullptr || !row.passTiming()) return;
   const int64_t now = plat::ElapsedMs();
   if (PWX_PerfPassStamp > 0) {
     const int64_t period = now - PWX_PerfPassStamp;
@@ -136,7 +128,7 @@ int64_t ALL_DrainWindowEvents() {
   for (;;) {
     WindowEvent = plat::WaitEvent(kEventWaitMs);
     if (WindowEvent == 0) break;
-    if (IsPowerSettingsGadgetEvent()) break;
+    if (IsFamilyGadgetEvent()) break;
     HandleEvent();
   }
   return 0;
@@ -149,7 +141,7 @@ int64_t ALL_RunMainLoopPass() {
   ALL_PipelineTick();
   RedrawWhenDue();
   FullRedrawFlag = 0;
-  if (activeInstrument == "PWX70") PWX70_WritePerfLogLine();
+  if (const ModelRow& row = ALL_ActiveModelRow(); row.afterPass != nullptr) row.afterPass();
   ALL_ShowPendingLogWarning();
   if (QuitFlag != 1) return 0;
   // Quitting: the setup first, then the stream.

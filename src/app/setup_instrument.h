@@ -2,12 +2,6 @@
 // the active model before its first composition.
 #pragma once
 #include <cstdint>
-#include <string>
-
-// Path of the active model's key=value calibration file ("settings/TRX803_cal.txt",
-// ...); empty until a model that has one is set up, kept for models without one.
-// Main thread.
-extern std::string CalibrationFileName;
 
 // Sets up the main window for activeInstrument (compared exactly): developer mode,
 // captions (twice), default trace colours, the drawing screen opened at the window's

@@ -35,12 +35,13 @@ TEST_F(AppLoopTest, ClosingTheMainWindowSavesTheLastSetupAndEndsTheLoop) {
 }
 
 TEST_F(AppLoopTest, CloseWhilePowerSettingsWindowIsOpenOnlyAsksToCloseIt) {
+  activeInstrument = "PWX700";  // the model whose settings window this is
   ASSERT_NE(OpenExtraWindow(2362), 0);
   plat::PostEvent(plat::kEventClose, 26);
   EXPECT_EQ(ALL_RunMainLoopPass(), 0);
   EXPECT_EQ(QuitFlag, 0);
   EXPECT_EQ(PWX_CloseWindowRequest, 1);
-  EXPECT_FALSE(plat::FileExists("setups/TRX803/lastsave.json"));
+  EXPECT_FALSE(plat::FileExists("setups/PWX700/lastsave.json"));
 }
 
 TEST_F(AppLoopTest, HelpWindowEventsStayWithTheHelpWindow) {
@@ -95,6 +96,7 @@ TEST_F(AppLoopTest, DrainSetsMouseFlagsAndResizeRequest) {
 }
 
 TEST_F(AppLoopTest, DrainLeavesPowerSettingsGadgetEventsForThePeriodicProcedure) {
+  activeInstrument = "PWX700";  // the model whose settings window this is
   ASSERT_NE(OpenExtraWindow(2362), 0);
   MouseDownFlag = 0;
   plat::PostEvent(plat::kEventGadget, 2362, 9);

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app_fixture.h"
-#include "core/model_table.h"
-#include "core/setup_instrument.h"
+#include "app/model_table.h"
+#include "app/setup_instrument.h"
 #include "graph/graph_state.h"
 #include "graph/screen.h"
 #include "platform/draw.h"

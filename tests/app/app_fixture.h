@@ -9,9 +9,9 @@
 #include <functional>
 #include <string>
 
-#include "core/app.h"
+#include "app/app.h"
 #include "core/core_state.h"
-#include "core/main_loop.h"
+#include "app/main_loop.h"
 #include "platform/json.h"
 #include "platform/ui.h"
 #include "support/program_folder.h"

@@ -1,4 +1,5 @@
 // The initialisation pass: palettes, initial values, re-initialisation and buffers.
+#include "app/globals.h"
 #include "core/core_state.h"
 
 #include <gtest/gtest.h>

@@ -1,0 +1,81 @@
+// The model row: every fact of one instrument model and the hooks through which
+// shared code reaches the model's family. The rows themselves are filled by the model
+// table of the shell (app/model_table.cpp), the one place that lists the models; the
+// shared layers below the families only ever see the active model's row.
+//
+// A hook whose type belongs to a higher folder is only declared here; the folder that
+// owns the type defines it (LinkProfile: links/link_profile.h, ChannelTable:
+// common/channels.h). A null hook means "the model has nothing to do there".
+#pragma once
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+struct LinkProfile;
+struct ChannelTable;
+
+enum class ModelFamily { CurveTracer, Picoammeter, PowerAnalyser, SignatureAnalyser, Other };
+
+struct ModelRow {
+  const char* name = nullptr;             // model name as the program stores it (upper case)
+  const char* kind = nullptr;             // window-title text after the model name
+  ModelFamily family = ModelFamily::Other;
+  const char* help = nullptr;             // manual for the help viewer; nullptr: unchanged
+  const char* calibrationFile = nullptr;  // key=value calibration store; nullptr: none
+  const char* calibrationJson = nullptr;  // JSON calibration file; nullptr: none
+  bool developerOnly = false;           // offered and kept only in developer mode
+
+  // Serial or FTDI link behaviour (packet layout, decoder, output off); nullptr: the
+  // model has no link of its own, the watchdog drops any port opened for it.
+  const LinkProfile* link = nullptr;
+  // Channel table installed for the model; nullptr: no channels.
+  const ChannelTable* channels = nullptr;
+
+  // Start-up set-up, after main window 26 has opened (main thread).
+  void (*startup)() = nullptr;
+  // Once per main-loop pass (main thread).
+  int64_t (*periodic)() = nullptr;
+  // The redraw chain: graph preparation and the display composition (main thread).
+  void (*redraw)() = nullptr;
+  // Per-model set-up: loads the model's calibration, configurations and controls.
+  void (*loadModelData)() = nullptr;
+  // Per-model set-up: builds the model's own ribbon buttons and their shown flags.
+  void (*buildRibbon)() = nullptr;
+  // After a setup file was applied: brings the model's controls in line with it.
+  void (*applyRestoredSetup)() = nullptr;
+  // A menu event of the main window, left in WindowEvent by the main loop's drain.
+  int64_t (*menuEvent)() = nullptr;
+  // A close request of the main window: true when the family took it (one of its
+  // windows closes instead of the program).
+  bool (*takeCloseRequest)() = nullptr;
+  // Window whose gadget events the periodic procedure handles itself: the main loop's
+  // drain stops at such an event and leaves it in WindowEvent. 0: none.
+  int64_t gadgetEventWindow = 0;
+  // True while the main loop keeps its pass and redraw timing statistics for this
+  // model; nullptr: never.
+  bool (*passTiming)() = nullptr;
+  // After every main-loop pass (the timing log line); nullptr: nothing.
+  int64_t (*afterPass)() = nullptr;
+};
+
+// Installs the model table (kept by reference; the rows must live as long as the
+// program). Called once by the shell's initialisation pass before anything asks for
+// a row. Main thread.
+void ALL_InstallModelTable(std::span<const ModelRow> rows);
+
+// Every row in the table's order (empty before the table is installed).
+std::span<const ModelRow> ALL_ModelRows();
+
+// The row whose name equals model in upper case; nullptr when none.
+const ModelRow* ALL_FindModelRow(std::string_view model);
+
+// The row whose name equals model exactly; nullptr when none.
+const ModelRow* ALL_FindModelRowExact(std::string_view model);
+
+// The row that stands in for a name without one of its own: the TRX803 row, found by
+// name (an empty row with no hooks when the table has none).
+const ModelRow& ALL_FallbackModelRow();
+
+// The row of activeInstrument (compared in upper case), or the fallback row. Never
+// null. Main thread (activeInstrument is the main thread's).
+const ModelRow& ALL_ActiveModelRow();

@@ -1,0 +1,23 @@
+// The picoammeters' link profile.
+#include "picoammeter/pkm_link.h"
+
+#include "links/serial_link.h"
+#include "picoammeter/pkm_state.h"
+
+namespace {
+
+void DecodePacket() {
+  PKM_DecodeStatusPacket();
+  PKM_StepCalibrationDownload();
+}
+
+// The same frames as the picoammeter's disconnect: source output off.
+void SwitchOutputOff() {
+  PKM_SourceOutputState = "Off";
+  PKM_SendSettings();
+}
+
+}  // namespace
+
+const LinkProfile kPkmLinkProfile{"PKM packets", kPkmPacketBytes, ALL_CheckPkmPacket, true,
+                                  DecodePacket, nullptr, SwitchOutputOff, nullptr, false, false};

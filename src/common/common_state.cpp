@@ -1,7 +1,9 @@
 // Storage and initial values of the shared data-file state.
 #include "common/common_state.h"
 
+#include "common/csv_table.h"
 #include "common/help.h"
+#include "common/translate.h"
 
 #include <algorithm>
 
@@ -12,7 +14,7 @@ constexpr const char* kUnknownSerialId = "1X1X1X";   // no instrument has report
 
 }  // namespace
 
-std::string MicroSign = kMicroSign;
+std::string MicroSign;
 
 int64_t SegmentStart[kSegmentSlots];
 int64_t SegmentEnd[kSegmentSlots];
@@ -24,15 +26,19 @@ std::string SegmentCh2RangeFrom[kSegmentSlots];
 std::string SegmentCh2RangeTo[kSegmentSlots];
 
 std::string SessionFileList[kSessionFileSlots];
-int64_t SessionFileCount = 0;
-int64_t SessionFileIndex = 0;
-int64_t SessionLoadedFlag = 0;
+int64_t SessionFileCount;
+int64_t SessionFileIndex;
+int64_t SessionLoadedFlag;
 
 DeviceIdentity DeviceId{kUnknownSerialId, "", "", "", ""};
 
 int64_t IsHelpOpen;
 
 void ALL_ResetCommonState() {
+  CsvTable.clear();
+  CsvTableRows = 0;
+  CsvTableColumns = 0;
+  ALL_ResetTranslation();
   IsHelpOpen = 0;
   MicroSign = kMicroSign;
 

@@ -6,8 +6,8 @@
 #include "platform/files.h"
 
 std::vector<std::vector<std::string>> CsvTable;
-int64_t CsvTableRows = 0;
-int64_t CsvTableColumns = 0;
+int64_t CsvTableRows;
+int64_t CsvTableColumns;
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "platform/files.h"
 
 std::vector<std::vector<std::string>> TranslationTable;
-int64_t TranslationTableRows = 0;
+int64_t TranslationTableRows;
 
 std::string ALL_LanguageFilePath(std::string_view languageName) {
   return "languages/" + ALL_LowerCase(languageName) + ".csv";

@@ -68,16 +68,16 @@ int64_t GraphPanelX, GraphPanelY, GraphPanelWidth, GraphPanelHeight;
 int64_t SubGraphPanelX, SubGraphPanelY, SubGraphPanelWidth, SubGraphPanelHeight;
 int64_t SubGraphAreaX, SubGraphAreaY, SubGraphAreaWidth, SubGraphAreaHeight;
 
-int64_t GraphKeysFlag = 1;
-int64_t CursorMeasurements = 1;
-int64_t CursorTableCache = -1;
-int64_t GraphXDivisions = 5;
-int64_t GraphXSubDivisions = 5;
-int64_t GraphYDivisions = 5;
-int64_t GraphYMinorPerMajor = 5;
-int64_t subGraphHeight = 120;
-int64_t ScreenOpenFlag = 0;
-int64_t timeDisplayMode = 0;
+int64_t GraphKeysFlag;
+int64_t CursorMeasurements;
+int64_t CursorTableCache;
+int64_t GraphXDivisions;
+int64_t GraphXSubDivisions;
+int64_t GraphYDivisions;
+int64_t GraphYMinorPerMajor;
+int64_t subGraphHeight;
+int64_t ScreenOpenFlag;
+int64_t timeDisplayMode;
 
 namespace {
 

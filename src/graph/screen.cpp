@@ -9,8 +9,8 @@
 #include "platform/draw.h"
 #include "platform/ui.h"
 
-int64_t DisplayWidth = 0;
-int64_t ScreenHeight = 0;
+int64_t DisplayWidth;
+int64_t ScreenHeight;
 
 namespace {
 

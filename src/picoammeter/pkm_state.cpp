@@ -7,18 +7,18 @@ constexpr int64_t kRange2mA = 7;   // range index of the 2 mA input range
 
 }  // namespace
 
-std::string pkmGraphTitle = "Current vs Time";
-double pkmSampleRate = 1.0;
-std::string PKM_Ch1SourcePolarity = "Positive";
-std::string PKM_Ch2SourcePolarity = "Positive";
-std::string PKM_SourceOnOffCh1 = "Off";
-std::string PKM_Ch2SourceOnOff = "Off";
-std::string PKM_SourceOutputState = "On";
-int64_t PKM_Ch1RangeIndex = kRange2mA;
-int64_t PKM_Ch2RangeIndex = kRange2mA;
-int64_t modeChanOne = 1;
-int64_t modeChanTwo = 1;
-int64_t timebaseIndex = 5;
+std::string pkmGraphTitle;
+double pkmSampleRate;
+std::string PKM_Ch1SourcePolarity;
+std::string PKM_Ch2SourcePolarity;
+std::string PKM_SourceOnOffCh1;
+std::string PKM_Ch2SourceOnOff;
+std::string PKM_SourceOutputState;
+int64_t PKM_Ch1RangeIndex;
+int64_t PKM_Ch2RangeIndex;
+int64_t modeChanOne;
+int64_t modeChanTwo;
+int64_t timebaseIndex;
 
 void PKM_ResetState() {
   yScaleIndex = 0;
@@ -37,5 +37,5 @@ void PKM_ResetState() {
   timebaseIndex = 5;
 }
 
-int64_t yScaleIndex = 0;
-int64_t yAxisMode = 0;
+int64_t yScaleIndex;
+int64_t yAxisMode;

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "power/pwx_link.h"
+
 namespace {
 
 constexpr double kDefaultVoltageRangeV = 300.0;   // volts
@@ -16,24 +18,25 @@ std::string PWX_ReadoutSymbol[kReadoutSlots];
 std::string PWX_ReadoutDescription[kReadoutSlots];
 std::string PWX_ReadoutUnit[kReadoutSlots];
 
-double PWX_VoltageRange = kDefaultVoltageRangeV;
-double PWX_CurrentRange = kDefaultCurrentRangeA;
-int64_t PWX_ViewFlag1 = 1;
-int64_t PWX_LayoutFlag1 = 1;
-int64_t PWX_ViewMode = 2;
-int64_t PWX_BigNumberFirst = 1;
-int64_t PWX_BigNumberLast = 16;
-int64_t PWX_LayoutTextHeight = 1;
-int64_t PWX_LayoutValueA = 1;
-int64_t PWX_LayoutValueB = 1;
-int64_t PWX_BigTextHeight = 1;
-int64_t PWX_BigNumberGap = 1;
-int64_t PWX_VoltageTraceOn = 1;
-int64_t PWX_ShowCurrentTrace = 1;
-int64_t PWX_TimingStatsFlag = 0;
-int64_t PWX_CloseWindowRequest = 0;
+double PWX_VoltageRange;
+double PWX_CurrentRange;
+int64_t PWX_ViewFlag1;
+int64_t PWX_LayoutFlag1;
+int64_t PWX_ViewMode;
+int64_t PWX_BigNumberFirst;
+int64_t PWX_BigNumberLast;
+int64_t PWX_LayoutTextHeight;
+int64_t PWX_LayoutValueA;
+int64_t PWX_LayoutValueB;
+int64_t PWX_BigTextHeight;
+int64_t PWX_BigNumberGap;
+int64_t PWX_VoltageTraceOn;
+int64_t PWX_ShowCurrentTrace;
+int64_t PWX_TimingStatsFlag;
+int64_t PWX_CloseWindowRequest;
 
 void PWX_ResetState() {
+  PWX_CommsState = "Off";
   decimationAlgo = 0;
   for (auto& box : PWX_ReadoutBox) std::ranges::fill(box, 0);
   for (std::string& text : PWX_ReadoutValue) text.clear();
@@ -59,4 +62,4 @@ void PWX_ResetState() {
   PWX_CloseWindowRequest = 0;
 }
 
-int64_t decimationAlgo = 0;
+int64_t decimationAlgo;

@@ -6,7 +6,7 @@
 #include <algorithm>
 
 int64_t RibbonShown[kRibbonShownSlots];
-int64_t HelpTopic = 0;
+int64_t HelpTopic;
 
 int64_t IsRecording;
 int64_t SessionSampleCount;
@@ -20,5 +20,5 @@ void ALL_ResetRibbonState() {
   HelpTopic = 0;
 }
 
-int64_t KeyOrder = 0;
-int64_t MetadataOverlayMode = 0;
+int64_t KeyOrder;
+int64_t MetadataOverlayMode;

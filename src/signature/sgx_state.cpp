@@ -25,15 +25,15 @@ float SGX_FrozenGoldenY[kSignaturePoints];
 float SGX_FrozenX2[kSignaturePoints];
 float SGX_FrozenY2[kSignaturePoints];
 
-int64_t SGX_RecordIndex = 1;
-float SGX_SourceResistance = kDefaultSourceResistanceOhm;
-float SGX_Amplitude = kDefaultAmplitudeMv;
-float SGX_Frequency = kDefaultFrequencyHz;
-int64_t SGX_ChannelMask = 1;
-int64_t SGX_ScopeRedrawFlag = 1;
-std::string SGX_Mode = "Advanced";
-int64_t SGX_RunState = kRunIdle;
-int64_t SGX_LastPortState = 1;
+int64_t SGX_RecordIndex;
+float SGX_SourceResistance;
+float SGX_Amplitude;
+float SGX_Frequency;
+int64_t SGX_ChannelMask;
+int64_t SGX_ScopeRedrawFlag;
+std::string SGX_Mode;
+int64_t SGX_RunState;
+int64_t SGX_LastPortState;
 
 int64_t SGX_PanelRedrawFlag;
 

@@ -1,6 +1,8 @@
 // Storage and initial values of the curve tracer's shared state.
 #include "tracer/trx_state.h"
 
+#include "tracer/tracer_link.h"
+
 namespace {
 
 constexpr int64_t kNoSampleRun = 9999;
@@ -11,26 +13,28 @@ constexpr int64_t kTemplateNpn = 100;
 
 }  // namespace
 
-int64_t TRX_SampleRunNumber = kNoSampleRun;
-int64_t TRX_RunNumber = 1;
-std::string stepGeneratorPolarity = "Positive";
-std::string offsetPolarity = "Positive";
-std::string collectorSupplyPolarity = "Positive";
-std::string outputMode = "I";
-double collectorSupplyPulseLength = kDefaultPulseLengthS;
-std::string TRX_HvOnOff = "On";
-int64_t maxVoltageID = 2;
-int64_t maxCurrentID = 4;
-int64_t voltageStepSizeID = 5;
-int64_t currentStepSizeID = 5;
-int64_t offsetRangeID = 3;
-int64_t resistorMode = kResistorAutomatic;
-int64_t maxPowerLimitID = 9;
-double TRX_PowerLimit = kDefaultPowerLimitW;
-int64_t stepGeneratorSteps = 6;
-int64_t testConfigTemplate = kTemplateNpn;
+int64_t TRX_SampleRunNumber;
+int64_t TRX_RunNumber;
+std::string stepGeneratorPolarity;
+std::string offsetPolarity;
+std::string collectorSupplyPolarity;
+std::string outputMode;
+double collectorSupplyPulseLength;
+std::string TRX_HvOnOff;
+int64_t maxVoltageID;
+int64_t maxCurrentID;
+int64_t voltageStepSizeID;
+int64_t currentStepSizeID;
+int64_t offsetRangeID;
+int64_t resistorMode;
+int64_t maxPowerLimitID;
+double TRX_PowerLimit;
+int64_t stepGeneratorSteps;
+int64_t testConfigTemplate;
 
 void TRX_ResetState() {
+  TRX_HvOn = 0;
+  TRX_StartStopRequest.clear();
   pulseMode = "Continuous";
   stepGeneratorPulseLength = 0.0;
   offsetStep = 0;
@@ -64,16 +68,16 @@ void TRX_ResetState() {
   testConfigTemplate = kTemplateNpn;
 }
 
-std::string pulseMode = "Continuous";
-double stepGeneratorPulseLength = 0.0;
-int64_t offsetStep = 0;
-int64_t wizardActiveButton = 0;
-int64_t wizardFETActiveButton = 0;
-int64_t wizardOTHERActiveButton = 0;
+std::string pulseMode;
+double stepGeneratorPulseLength;
+int64_t offsetStep;
+int64_t wizardActiveButton;
+int64_t wizardFETActiveButton;
+int64_t wizardOTHERActiveButton;
 std::string graphTitle;
-double maxVoltage = 0.0;
-double maxCurrent = 0.0;
-double stepSizeCurrent = 0.0;
-double stepSizeVoltage = 0.0;
-double offsetLevelCurrent = 0.0;
-double offsetLevelVoltage = 0.0;
+double maxVoltage;
+double maxCurrent;
+double stepSizeCurrent;
+double stepSizeVoltage;
+double offsetLevelCurrent;
+double offsetLevelVoltage;

@@ -1,11 +1,15 @@
 // The record of prepared captions.
 #include "common/ui_text.h"
 
+#include <iterator>
+
 #include "common/translate.h"
 
 UiTextRecord UiText;
 
-const std::array<UiTextField, kUiTextFieldCount> kUiTextFields = {{
+namespace {
+
+constexpr UiTextField kRows[] = {
     {"Acq", &UiTextRecord::Acq},
     {"Advanced", &UiTextRecord::Advanced},
     {"Auto range", &UiTextRecord::AutoRange},
@@ -115,7 +119,16 @@ const std::array<UiTextField, kUiTextFieldCount> kUiTextFields = {{
     {"YB", &UiTextRecord::YB},
     {"ZERO", &UiTextRecord::ZeroCaps},
     {"Zoom", &UiTextRecord::Zoom},
-}};
+};
+
+// A row too few or too many, or a field without its row, is a build error.
+static_assert(std::size(kRows) == kUiTextFieldCount, "one row per caption field");
+static_assert(sizeof(UiTextRecord) == kUiTextFieldCount * sizeof(std::string),
+              "one caption field per row");
+
+}  // namespace
+
+const std::array<UiTextField, kUiTextFieldCount> kUiTextFields = std::to_array(kRows);
 
 int ALL_TranslateUiTexts() {
   for (const UiTextField& f : kUiTextFields) {

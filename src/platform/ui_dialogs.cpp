@@ -83,6 +83,38 @@ std::string RunFileDialog(std::string_view title, std::string_view defaultPath,
   return SlashPath(FromQ(dialog.selectedFiles().first()));
 }
 
+enum class PathDialog { Open, Save, Folder };
+
+// The open, save and folder dialogs: recorded, answered by the script while scripting
+// is on, else shown. Returns the chosen path with "/" separators (a folder ends with
+// "/"), "" on cancel or when nothing can be shown.
+std::string RunPathDialog(PathDialog which, std::string_view title, std::string_view defaultPath,
+                          std::string_view pattern) {
+  ShownDialog shown;
+  shown.kind = which == PathDialog::Open ? "open" : which == PathDialog::Save ? "save" : "folder";
+  shown.title = std::string(title);
+  shown.defaultText = std::string(defaultPath);
+  shown.pattern = std::string(pattern);
+  if (ScriptingEnabled()) {
+    ScriptAnswer answer;
+    if (!ScriptedAnswer(AnswerKind::File, std::move(shown), answer)) return {};
+    if (which != PathDialog::Folder) return SlashPath(answer.text);
+    return answer.text.empty() ? std::string() : FolderPath(answer.text);
+  }
+  uidetail::RecordDialog(shown);
+  if (!ApplicationReady()) return {};
+  if (which != PathDialog::Folder) {
+    return RunFileDialog(title, defaultPath, pattern,
+                         which == PathDialog::Open ? QFileDialog::AcceptOpen
+                                                   : QFileDialog::AcceptSave);
+  }
+  const QString folder = QFileDialog::getExistingDirectory(
+      DialogParent(), ToQ(title), ToQ(SlashPath(std::string(defaultPath))),
+      QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+  // The program appends file names to a folder directly: it ends with "/".
+  return folder.isEmpty() ? std::string() : FolderPath(FromQ(folder));
+}
+
 }  // namespace
 
 int MessageBox(std::string_view title, std::string_view text, MessageIcon icon,
@@ -150,55 +182,16 @@ std::string InputBox(std::string_view title, std::string_view prompt,
 
 std::string OpenFileDialog(std::string_view title, std::string_view defaultPath,
                            std::string_view pattern) {
-  ShownDialog shown;
-  shown.kind = "open";
-  shown.title = std::string(title);
-  shown.defaultText = std::string(defaultPath);
-  shown.pattern = std::string(pattern);
-  if (ScriptingEnabled()) {
-    ScriptAnswer answer;
-    if (!ScriptedAnswer(AnswerKind::File, std::move(shown), answer)) return {};
-    return SlashPath(answer.text);
-  }
-  uidetail::RecordDialog(shown);
-  if (!ApplicationReady()) return {};
-  return RunFileDialog(title, defaultPath, pattern, QFileDialog::AcceptOpen);
+  return RunPathDialog(PathDialog::Open, title, defaultPath, pattern);
 }
 
 std::string SaveFileDialog(std::string_view title, std::string_view defaultPath,
                            std::string_view pattern) {
-  ShownDialog shown;
-  shown.kind = "save";
-  shown.title = std::string(title);
-  shown.defaultText = std::string(defaultPath);
-  shown.pattern = std::string(pattern);
-  if (ScriptingEnabled()) {
-    ScriptAnswer answer;
-    if (!ScriptedAnswer(AnswerKind::File, std::move(shown), answer)) return {};
-    return SlashPath(answer.text);
-  }
-  uidetail::RecordDialog(shown);
-  if (!ApplicationReady()) return {};
-  return RunFileDialog(title, defaultPath, pattern, QFileDialog::AcceptSave);
+  return RunPathDialog(PathDialog::Save, title, defaultPath, pattern);
 }
 
 std::string ChooseFolderDialog(std::string_view title, std::string_view initialFolder) {
-  ShownDialog shown;
-  shown.kind = "folder";
-  shown.title = std::string(title);
-  shown.defaultText = std::string(initialFolder);
-  if (ScriptingEnabled()) {
-    ScriptAnswer answer;
-    if (!ScriptedAnswer(AnswerKind::File, std::move(shown), answer)) return {};
-    return answer.text.empty() ? std::string() : FolderPath(answer.text);
-  }
-  uidetail::RecordDialog(shown);
-  if (!ApplicationReady()) return {};
-  const QString folder = QFileDialog::getExistingDirectory(
-      DialogParent(), ToQ(title), ToQ(SlashPath(std::string(initialFolder))),
-      QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
-  // The program appends file names to a folder directly: it ends with "/".
-  return folder.isEmpty() ? std::string() : FolderPath(FromQ(folder));
+  return RunPathDialog(PathDialog::Folder, title, initialFolder, {});
 }
 
 int64_t ChooseColour(int64_t initial) {

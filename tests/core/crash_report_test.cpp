@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/child_process.h"
 #include "support/program_folder.h"
 
 namespace {
@@ -118,25 +119,8 @@ TEST(CrashReport, OtherCodesHaveNoTargetAddress) {
 
 // --- real crashes in child processes
 
-struct ChildEnd {
-  bool exited = false;  // ended by _exit, not by a signal
-  int status = -1;
-};
-
-ChildEnd RunChild(const std::function<void()>& body) {
-  fflush(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    body();
-    _exit(99);
-  }
-  ChildEnd end;
-  int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) != pid) return end;
-  end.exited = WIFEXITED(status);
-  end.status = end.exited ? WEXITSTATUS(status) : WTERMSIG(status);
-  return end;
-}
+using testsupport::ChildEnd;
+using testsupport::RunChild;
 
 // Reads address 16; the address is kept from the compiler so that it emits the read.
 void AccessSixteen() {

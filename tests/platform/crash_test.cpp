@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "support/child_process.h"
 #include "support/program_folder.h"
 
 namespace {
@@ -109,26 +110,8 @@ TEST(CrashFile, AppendsAndCreates) {
 
 // --- real crashes in child processes
 
-struct ChildEnd {
-  bool exited = false;  // ended by _exit, not by a signal
-  int status = -1;      // exit status when exited
-};
-
-// Runs body in a forked child (which never returns into the test) and waits for it.
-ChildEnd RunChild(const std::function<void()>& body) {
-  fflush(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    body();
-    _exit(99);  // the body was expected to end the process
-  }
-  ChildEnd end;
-  int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) != pid) return end;
-  end.exited = WIFEXITED(status);
-  end.status = end.exited ? WEXITSTATUS(status) : WTERMSIG(status);
-  return end;
-}
+using testsupport::ChildEnd;
+using testsupport::RunChild;
 
 // Handler of the child processes: writes the description to "info.txt" and returns,
 // so the hook's own end (status 3) is also checked.

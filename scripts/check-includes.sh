@@ -8,42 +8,31 @@
 set -u
 cd "$(dirname "$0")/../src" || exit 2
 
-rank() {
-  case "$1" in
-    platform) echo 0 ;;
-    core) echo 1 ;;
-    common) echo 2 ;;
-    links) echo 3 ;;
-    graph) echo 4 ;;
-    ribbon) echo 5 ;;
-    tracer|picoammeter|power|signature) echo 6 ;;
-    settings_window) echo 7 ;;
-    app) echo 8 ;;
-    main.cpp) echo 9 ;;
-    *) echo -1 ;;
-  esac
+grep -rnE --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' . |
+awk '
+BEGIN {
+  split("platform core common links graph ribbon", low, " ")
+  for (i in low) rank[low[i]] = i - 1
+  rank["tracer"] = 6; rank["picoammeter"] = 6; rank["power"] = 6; rank["signature"] = 6
+  rank["settings_window"] = 7; rank["app"] = 8; rank["main.cpp"] = 9
+  bad = 0
 }
-
-bad=0
-while IFS= read -r file; do
-  from=${file%%/*}
-  from_rank=$(rank "$from")
-  if [ "$from_rank" -lt 0 ]; then
-    echo "$file: folder '$from' has no place in the layering"
-    bad=1
-    continue
-  fi
-  while IFS= read -r line; do
-    target=$(printf '%s\n' "$line" | sed -E 's/^[0-9]+:[[:space:]]*#[[:space:]]*include[[:space:]]*"([^"]+)".*/\1/')
-    to=${target%%/*}
-    [ "$to" = "$target" ] && continue        # a file beside this one
-    [ "$to" = "$from" ] && continue
-    to_rank=$(rank "$to")
-    [ "$to_rank" -lt 0 ] && continue         # not one of our folders
-    if [ "$to_rank" -ge "$from_rank" ]; then
-      echo "$file:${line%%:*}: includes \"$target\" ($to is not below $from)"
-      bad=1
-    fi
-  done < <(grep -nE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file")
-done < <(find . -type f \( -name '*.h' -o -name '*.cpp' \) | sed 's|^\./||' | sort)
-exit $bad
+{
+  # ./folder/file.cpp:LINE:#include "target"
+  split($0, parts, ":")
+  file = substr(parts[1], 3)
+  line = parts[2]
+  n = split(file, path, "/")
+  from = path[1]
+  if (!(from in rank)) { print file ": folder \"" from "\" has no place in the layering"; bad = 1; next }
+  match($0, /"[^"]+"/)
+  target = substr($0, RSTART + 1, RLENGTH - 2)
+  if (index(target, "/") == 0) next            # a file beside this one
+  to = substr(target, 1, index(target, "/") - 1)
+  if (to == from || !(to in rank)) next
+  if (rank[to] >= rank[from]) {
+    print file ":" line ": includes \"" target "\" (" to " is not below " from ")"
+    bad = 1
+  }
+}
+END { exit bad }'

@@ -1,0 +1,86 @@
+// The model table against the program's published facts: every model the program
+// accepts has one row, with its title, help file, calibration file, channel table and
+// developer-mode membership.
+#include "app/model_table.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "app/globals.h"
+#include "common/channels.h"
+#include "core/core_state.h"
+#include "core/model_row.h"
+
+namespace {
+
+struct Expected {
+  const char* model;
+  const char* kind;
+  const char* help;          // nullptr: the model keeps the help file it finds
+  const char* calibration;   // nullptr: none
+  int64_t channels;          // channels of its table; 0: none
+  const char* firstNickname; // default nickname of channel 1
+  bool developerOnly;
+};
+
+constexpr Expected kExpected[] = {
+    {"TRX803", "Curve Tracer", "help/TRX803_manual.md", "settings/TRX803_cal.txt", 10, "Vc", false},
+    {"TCX210", "Thermocouple Interface", nullptr, nullptr, 0, "", false},
+    {"PZT300", "Potentiostat", nullptr, nullptr, 0, "", false},
+    {"PKM600", "Source Picoammeter", "help/PKM_manual.md", "settings/PKM600_cal.txt", 2, "Input", false},
+    {"PKM620", "Dual Source Picoammeter", "help/PKM_manual.md", "settings/PKM620_cal.txt", 4, "Input1",
+     false},
+    {"PKM700", "Dual Source Picoammeter", nullptr, nullptr, 0, "", false},
+    {"PKM810", "HV Source-Picoammeter", nullptr, nullptr, 0, "", false},
+    {"PWX70", "Power Analyser", nullptr, nullptr, 2, "Vin", true},
+    {"PWX700", "Power Analyser", nullptr, nullptr, 2, "Vin", true},
+    {"SGX400", "Analog Signature Analyser", "help/SGX_manual.md", "settings/SGX_cal.txt", 2, "Vsig", true},
+    {"SGX401A", "Analog Signature Analyser", "help/SGX_manual.md", "settings/SGX_cal.txt", 2, "Vsig", true},
+    {"SGX500", "Analog Signature Analyser", "help/SGX_manual.md", "settings/SGX_cal.txt", 2, "Vsig", true},
+    {"SGX540", "Analog Signature Analyser", "help/SGX_manual.md", "settings/SGX_cal.txt", 2, "Vsig", true},
+    {"SGX580", "Analog Signature Analyser", "help/SGX_manual.md", "settings/SGX_cal.txt", 2, "Vsig", true},
+};
+
+std::string Text(const char* text) { return text != nullptr ? text : "(none)"; }
+
+TEST(ModelTable, EveryModelHasOneRowWithItsFacts) {
+  ASSERT_TRUE(ALL_InitialiseGlobals());
+  std::set<std::string> names;
+  for (const ModelRow& row : ALL_ModelTable()) {
+    EXPECT_TRUE(names.insert(row.name).second) << row.name << " has two rows";
+  }
+  EXPECT_EQ(names.size(), std::size(kExpected));
+
+  for (const Expected& e : kExpected) {
+    SCOPED_TRACE(e.model);
+    const ModelRow* row = ALL_FindModelRow(e.model);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(ALL_MakeWindowTitle(*row), std::string("ZELO 26.006 by Korvalen - ") + e.model + " " + e.kind);
+    EXPECT_EQ(Text(row->help), Text(e.help));
+    EXPECT_EQ(Text(row->calibrationFile), Text(e.calibration));
+    EXPECT_EQ(row->developerOnly, e.developerOnly);
+    EXPECT_NE(row->startup, nullptr);
+    EXPECT_NE(row->periodic, nullptr);
+
+    activeInstrument = e.model;
+    EXPECT_EQ(ALL_InstallChannelTable(e.model), e.channels);
+    if (e.channels > 0) EXPECT_EQ(ChannelNickname[1], e.firstNickname);
+  }
+}
+
+// Names are found in any letter case; a name without a row falls back to the curve
+// tracer's row, found by its name.
+TEST(ModelTable, LookupsAndFallback) {
+  ASSERT_TRUE(ALL_InitialiseGlobals());
+  ASSERT_NE(ALL_FindModelRow("sgx401a"), nullptr);
+  EXPECT_STREQ(ALL_FindModelRow("sgx401a")->name, "SGX401A");
+  EXPECT_EQ(ALL_FindModelRowExact("sgx401a"), nullptr);
+  EXPECT_EQ(ALL_FindModelRow("TRX876"), nullptr);
+  EXPECT_STREQ(ALL_FallbackModelRow().name, "TRX803");
+  activeInstrument = "TRX876";
+  EXPECT_STREQ(ALL_ActiveModelRow().name, "TRX803");
+}
+
+}  // namespace

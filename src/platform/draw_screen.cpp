@@ -93,7 +93,7 @@ bool OpenScreen(int64_t window, int x, int y, int width, int height) {
   gScreen.back = back.copy();
   gScreen.front = back;
   gScreen.widget = new ScreenWidget(w, &gScreen.front);
-  gScreen.widget->setGeometry(x, y, width, height);
+  gScreen.widget->setGeometry(x, y + w->clientTop, width, height);
   gScreen.widget->show();
   return true;
 }
@@ -126,28 +126,33 @@ int ScreenHeight() { return ScreenOpen() ? gScreen.back.height() : 0; }
 
 // Scripted tests have no real mouse: there the mouse stands where the script's last
 // button message on the window put it.
+// Positions are inner ones (below a menu bar).
 static QPoint MouseInWindow(uidetail::WindowWidget* w) {
   if (ScriptingEnabled()) return w->lastMouse;
-  return w->mapFromGlobal(QCursor::pos());
+  return w->mapFromGlobal(QCursor::pos()) - QPoint(0, w->clientTop);
+}
+
+static QRect InnerRect(const uidetail::WindowWidget* w) {
+  return QRect(0, 0, w->width(), w->height() - w->clientTop);
 }
 
 int WindowMouseX(int64_t window) {
   uidetail::WindowWidget* w = uidetail::FindWindow(window);
   if (!w || !w->isVisible() || w->isMinimized()) return -1;
   const QPoint pos = MouseInWindow(w);
-  return w->rect().contains(pos) ? pos.x() : -1;
+  return InnerRect(w).contains(pos) ? pos.x() : -1;
 }
 
 int WindowMouseY(int64_t window) {
   uidetail::WindowWidget* w = uidetail::FindWindow(window);
   if (!w || !w->isVisible() || w->isMinimized()) return -1;
   const QPoint pos = MouseInWindow(w);
-  return w->rect().contains(pos) ? pos.y() : -1;
+  return InnerRect(w).contains(pos) ? pos.y() : -1;
 }
 
 void MoveMouseForTest(int64_t window, int x, int y) {
   if (uidetail::WindowWidget* w = uidetail::FindWindow(window)) {
-    QCursor::setPos(w->mapToGlobal(QPoint(x, y)));
+    QCursor::setPos(w->mapToGlobal(QPoint(x, y + w->clientTop)));
   }
 }
 

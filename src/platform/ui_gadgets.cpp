@@ -54,7 +54,7 @@ int64_t AddGadget(int64_t window, int64_t number, GadgetKind kind, int x, int y,
   }
   if (gGadgets.count(number)) FreeGadget(number);
   QWidget* widget = make(parent, number);
-  widget->setGeometry(x, y, w, h);
+  widget->setGeometry(x, y + uidetail::ClientTop(window), w, h);
   widget->show();
   gGadgets[number] = GadgetRec{widget, window, kind};
   return number;
@@ -133,6 +133,8 @@ void SetGadgetText(int64_t gadget, std::string_view text) {
     case GadgetKind::Text:
       static_cast<QLabel*>(rec->widget.data())->setText(q);
       break;
+    case GadgetKind::Image:
+      break;   // an image gadget has no text
   }
 }
 
@@ -147,6 +149,8 @@ std::string GetGadgetText(int64_t gadget) {
       return uidetail::FromQ(static_cast<QLineEdit*>(rec->widget.data())->text());
     case GadgetKind::Text:
       return uidetail::FromQ(static_cast<QLabel*>(rec->widget.data())->text());
+    case GadgetKind::Image:
+      return {};
   }
   return {};
 }
@@ -155,6 +159,8 @@ void SetGadgetState(int64_t gadget, int64_t state) {
   GadgetRec* rec = FindGadgetRec(gadget);
   if (rec && rec->kind == GadgetKind::CheckBox) {
     static_cast<QCheckBox*>(rec->widget.data())->setChecked(state != 0);
+  } else if (rec && rec->kind == GadgetKind::Image) {
+    uidetail::ShowGadgetImage(rec->widget.data(), state);
   }
 }
 
@@ -163,6 +169,7 @@ int64_t GetGadgetState(int64_t gadget) {
   if (rec && rec->kind == GadgetKind::CheckBox) {
     return static_cast<QCheckBox*>(rec->widget.data())->isChecked() ? 1 : 0;
   }
+  if (rec && rec->kind == GadgetKind::Image) return uidetail::GadgetImage(rec->widget.data());
   return 0;
 }
 
@@ -175,7 +182,9 @@ void HideGadget(int64_t gadget, bool hidden) {
 }
 
 void ResizeGadget(int64_t gadget, int x, int y, int w, int h) {
-  if (QWidget* widget = FindGadget(gadget)) widget->setGeometry(x, y, w, h);
+  if (GadgetRec* rec = FindGadgetRec(gadget)) {
+    rec->widget->setGeometry(x, y + uidetail::ClientTop(rec->window), w, h);
+  }
 }
 
 namespace uidetail {
@@ -201,6 +210,7 @@ bool ClickGadgetAsUser(int64_t gadget) {
       rec->widget->setFocus(Qt::MouseFocusReason);
       return true;
     case GadgetKind::Text:
+    case GadgetKind::Image:
       return true;
   }
   return false;

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -38,6 +39,9 @@ class WindowWidget : public QWidget {
   void SetKnownSize(QSize size) { knownSize_ = size; }
   bool rawMouse = false;     // report 513/514/515
   QPoint lastMouse;          // inner position of the last button message
+  // Height of the menu bar above the inner area (0 without one): the inner area, and
+  // every position the program gives or gets, starts this far below the widget's top.
+  int clientTop = 0;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -60,7 +64,7 @@ struct WindowRec {
 };
 
 // Gadget kinds; later kinds (combo box, list view, panel, canvas, ...) join here.
-enum class GadgetKind { Button, String, Text, CheckBox };
+enum class GadgetKind { Button, String, Text, CheckBox, Image };
 
 struct GadgetRec {
   QPointer<QWidget> widget;
@@ -109,9 +113,20 @@ void RawMouse(int64_t window, int64_t code, QPoint pos);
 void EditGadgetAsUser(int64_t gadget, std::string_view text);
 bool ClickGadgetAsUser(int64_t gadget);
 
+// The image an image gadget shows (ui_extras.cpp): show one anew, and its number.
+void ShowGadgetImage(QWidget* gadget, int64_t image);
+int64_t GadgetImage(const QWidget* gadget);
+
+// Top of a window's inner area in its widget (the menu bar's height), 0 for a window
+// that is not open.
+int ClientTop(int64_t window);
+
 // Performs the window step at the head of the script, if that is what it holds
 // (ui_script.cpp). True when a step was taken or dropped.
 bool RunNextWindowStep();
+// Appends a window step of another part of the layer: WaitEvent runs it in its turn;
+// it returns false when its target cannot be reached (the step then counts as skipped).
+void PushWindowStep(std::function<bool()> step);
 
 // Scripted answers of the standard dialogs (ui_script.cpp).
 enum class AnswerKind { Message, Input, File, Colour };

@@ -27,6 +27,7 @@ enum class StepKind {
   Restore,
   Resize,
   Mouse,
+  Other,   // a step of another part of the layer (PushWindowStep)
 };
 
 struct Step {
@@ -37,6 +38,7 @@ struct Step {
   int width = 0, height = 0;
   bool atLastMouse = false;   // mouse step at the window's last mouse position
   QPoint pos;
+  std::function<bool()> other;   // StepKind::Other
 };
 
 bool gScripting = false;             // dialogs answer from the script
@@ -88,6 +90,7 @@ bool SendMouse(uidetail::WindowWidget* w, int64_t code, QPoint pos) {
     case kEventLeftDoubleClick: type = QEvent::MouseButtonDblClick; break;
     default: return false;
   }
+  pos.ry() += w->clientTop;   // inner position -> widget position
   QWidget* target = w->childAt(pos);
   if (!target) target = w;
   const QPoint local = target->mapFrom(w, pos);
@@ -129,7 +132,7 @@ bool RunStep(const Step& s) {
     case StepKind::Resize: {
       uidetail::WindowWidget* w = uidetail::FindWindow(s.target);
       if (!w || !(uidetail::gWindows[s.target].flags & kWinSizeable)) return false;
-      w->resize(s.width, s.height);   // resizeEvent queues kEventSize
+      w->resize(s.width, s.height + w->clientTop);   // resizeEvent queues kEventSize
       return true;
     }
     case StepKind::Mouse: {
@@ -137,6 +140,8 @@ bool RunStep(const Step& s) {
       if (!w) return false;
       return SendMouse(w, s.value, s.atLastMouse ? w->lastMouse : s.pos);
     }
+    case StepKind::Other:
+      return s.other && s.other();
     default:
       return false;
   }
@@ -163,6 +168,13 @@ bool TakeScriptedAnswer(AnswerKind kind, ScriptAnswer& answer) {
 }
 
 void RecordDialog(ShownDialog dialog) { gShown.push_back(std::move(dialog)); }
+
+void PushWindowStep(std::function<bool()> step) {
+  Step s;
+  s.kind = StepKind::Other;
+  s.other = std::move(step);
+  Push(std::move(s));
+}
 
 }  // namespace uidetail
 

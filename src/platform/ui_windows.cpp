@@ -79,6 +79,11 @@ WindowWidget* FindWindow(int64_t window) {
   return it == gWindows.end() ? nullptr : it->second.widget.data();
 }
 
+int ClientTop(int64_t window) {
+  const WindowWidget* w = FindWindow(window);
+  return w ? w->clientTop : 0;
+}
+
 int64_t WindowNumberOf(const QWidget* widget) {
   if (!widget) return 0;
   const auto* top = dynamic_cast<const WindowWidget*>(widget->window());
@@ -100,7 +105,7 @@ bool BlockedByModal(const QWidget* window) {
 void RawMouse(int64_t window, int64_t code, QPoint pos) {
   WindowWidget* w = FindWindow(window);
   if (!w) return;
-  w->lastMouse = pos;
+  w->lastMouse = pos - QPoint(0, w->clientTop);
   if (w->rawMouse) QueueEvent({code, window});
 }
 
@@ -200,14 +205,14 @@ int WindowInnerWidth(int64_t window) {
 
 int WindowInnerHeight(int64_t window) {
   WindowWidget* w = FindWindow(window);
-  return w ? w->height() : 0;
+  return w ? w->height() - w->clientTop : 0;
 }
 
 void ResizeWindow(int64_t window, int innerWidth, int innerHeight) {
   WindowWidget* w = FindWindow(window);
   if (!w || innerWidth < 0 || innerHeight < 0) return;
   const unsigned flags = gWindows[window].flags;
-  QSize size(innerWidth, innerHeight);
+  QSize size(innerWidth, innerHeight + w->clientTop);
   if (flags & kWinSizeable) {
     size = size.expandedTo(w->minimumSize()).boundedTo(w->maximumSize());
     w->SetKnownSize(size);
@@ -221,7 +226,7 @@ void ResizeWindow(int64_t window, int innerWidth, int innerHeight) {
 void SetWindowMinimumSize(int64_t window, int innerWidth, int innerHeight) {
   WindowWidget* w = FindWindow(window);
   if (!w || !(gWindows[window].flags & kWinSizeable)) return;
-  const QSize minimum(std::max(innerWidth, 0), std::max(innerHeight, 0));
+  const QSize minimum(std::max(innerWidth, 0), std::max(innerHeight, 0) + w->clientTop);
   // Growing the window to its new minimum is the program's own change.
   w->SetKnownSize(w->size().expandedTo(minimum));
   w->setMinimumSize(minimum);

@@ -1,0 +1,95 @@
+// Window background colours, image gadgets and the scripted activation of a window.
+#include <QLabel>
+#include <QPalette>
+#include <QPixmap>
+#include <QVariant>
+
+#include "platform/draw_internal.h"
+#include "platform/ui_extras.h"
+#include "platform/ui_internal.h"
+
+namespace plat {
+
+namespace {
+
+using uidetail::FindWindow;
+
+constexpr const char* kColourProperty = "zeloWindowColour";
+
+// The image gadget's widget: the pixels of the image last set, scaled to its size.
+class ImageLabel : public QLabel {
+ public:
+  explicit ImageLabel(QWidget* parent) : QLabel(parent) { setScaledContents(true); }
+  int64_t image = 0;
+};
+
+}  // namespace
+
+namespace uidetail {
+
+void ShowGadgetImage(QWidget* gadget, int64_t image) {
+  auto* label = static_cast<ImageLabel*>(gadget);
+  label->image = image;
+  const QImage* pixels = image != 0 ? drawdetail::FindImage(image) : nullptr;
+  if (pixels) {
+    label->setPixmap(QPixmap::fromImage(*pixels));
+  } else {
+    label->clear();
+  }
+}
+
+int64_t GadgetImage(const QWidget* gadget) { return static_cast<const ImageLabel*>(gadget)->image; }
+
+}  // namespace uidetail
+
+void SetWindowColour(int64_t window, int64_t colour) {
+  uidetail::WindowWidget* w = FindWindow(window);
+  if (!w) return;
+  if (colour < 0) {
+    w->setPalette(QPalette());
+    w->setAutoFillBackground(false);
+    w->setProperty(kColourProperty, QVariant());
+    return;
+  }
+  QPalette palette = w->palette();
+  palette.setColor(QPalette::Window, drawdetail::OpaqueColour(colour));
+  w->setPalette(palette);
+  w->setAutoFillBackground(true);
+  w->setProperty(kColourProperty, QVariant::fromValue<qlonglong>(colour & 0xFFFFFF));
+}
+
+int64_t WindowColour(int64_t window) {
+  uidetail::WindowWidget* w = FindWindow(window);
+  if (!w) return -1;
+  const QVariant value = w->property(kColourProperty);
+  return value.isValid() ? value.toLongLong() : -1;
+}
+
+int64_t ImageGadget(int64_t window, int64_t number, int x, int y, int w, int h, int64_t image) {
+  QWidget* parent = FindWindow(window);
+  if (!parent) return 0;
+  if (number == kNewNumber) {
+    number = uidetail::NextFreeNumber(uidetail::gGadgets);
+  } else if (number < 0) {
+    return 0;
+  }
+  if (uidetail::gGadgets.count(number)) FreeGadget(number);
+  auto* label = new ImageLabel(parent);
+  label->setGeometry(x, y + uidetail::ClientTop(window), w, h);
+  label->show();
+  uidetail::gGadgets[number] = uidetail::GadgetRec{label, window, uidetail::GadgetKind::Image};
+  uidetail::ShowGadgetImage(label, image);
+  return number;
+}
+
+void ScriptActivateWindow(int64_t window) {
+  uidetail::PushWindowStep([window] {
+    uidetail::WindowWidget* w = FindWindow(window);
+    if (!w || !w->isVisible() || uidetail::BlockedByModal(w)) return false;
+    w->raise();
+    w->activateWindow();
+    return true;
+  });
+}
+
+}  // namespace plat

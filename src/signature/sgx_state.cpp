@@ -1,9 +1,9 @@
 // Storage and initial values of the signature analysers' shared state.
 #include "signature/sgx_state.h"
 
-#include "signature/sgx_main.h"
-
 #include <algorithm>
+
+#include "signature/sgx_colours.h"
 
 namespace {
 
@@ -11,12 +11,29 @@ constexpr float kDefaultSourceResistanceOhm = 10000.0f;
 constexpr float kDefaultAmplitudeMv = 1000.0f;   // mV peak
 constexpr float kDefaultFrequencyHz = 50.0f;
 constexpr int64_t kRunIdle = 1;
+constexpr int64_t kPointsPerSignature = 64;
+constexpr int64_t kFullLevel = 65535;   // level of the two highest amplitudes
+constexpr int64_t kUntestedYellow = 0x00FFFF;
+
+// Amplitudes of the level table's rows, mV.
+constexpr int64_t kLevelAmplitudes[kLevelRows] = {0,    200,  400,  600,   800,   1000, 2000,
+                                                  3000, 4000, 5000, 10000, 15000, 20000};
 
 }  // namespace
 
 std::mutex SGX_DataMutex;
 
 std::string SGX_TestPlan[kTestPlanColumns][kTestPlanRows];
+
+std::atomic<int64_t> SGX_CommsCommandFlag;
+std::atomic<int64_t> SGX_CommsHold;
+std::atomic<int64_t> SGX_CommsThreadState;
+std::atomic<int64_t> SGX_ReconnectProbeTime;
+std::atomic<int64_t> SGX_CommsThreadFlag;
+plat::Worker SGX_CommsWorker;
+int32_t SGX_RawX[kSignaturePoints];
+int32_t SGX_RawY[kSignaturePoints];
+std::string SGX_UsbErrorText;
 
 float SGX_LiveX[kSignaturePoints];
 float SGX_LiveY[kSignaturePoints];
@@ -25,23 +42,93 @@ float SGX_FrozenGoldenY[kSignaturePoints];
 float SGX_FrozenX2[kSignaturePoints];
 float SGX_FrozenY2[kSignaturePoints];
 
+float ADC0_gain;
+float ADC0_offset;
+float ADC1_gain;
+float ADC1_offset;
+float DCBIAS_gain;
+float DCBIAS_midpoint;
+SgxLevelRow SgxGeneratorLevelTable[kLevelRows];
+
 int64_t SGX_RecordIndex;
 float SGX_SourceResistance;
 float SGX_Amplitude;
 float SGX_Frequency;
+float SGX_AppliedAmplitude;
+float SGX_AppliedSourceResistance;
+float SGX_AppliedFrequency;
+float SGX_DcBias;
+int64_t SGX_SigNumber;
+int64_t SGX_ComNumber;
+int64_t SGX_GeneratorSetting;
+int64_t SGX_PointCount;
+int64_t SGX_FreqFactorA;
+int64_t SGX_FreqFactorB;
+int64_t SGX_SignatureScale;
+float SGX_Resistor50ohm;
+float SGX_Resistor100ohm;
+float SGX_CalResistor200;
+float SGX_Resistor500ohm;
+float SGX_CalResistor1k;
+float SGX_Resistor2Kohm;
+float SGX_Resistor5Kohm;
+float SGX_CalResistor10k;
 int64_t SGX_ChannelMask;
-int64_t SGX_ScopeRedrawFlag;
+
 std::string SGX_Mode;
+std::string SGX_DisplayView;
+std::string SGX_TestPlanFileName;
+std::string SGX_TestPlanFileNameRecent[kRecentPlans];
+std::string SGX_Scope1GraticuleMode;
+std::string SGX_GoldenVsLiveThreshold;
+std::string SGX_SignatureCaptureDelay;
+std::string SGX_OpenCircuitDetectThreshold;
+std::string SGX_StableSignatureDetectThreshold;
+std::string SGX_Scope1CrosshairMode;
+std::string SGX_ScopeXCrosshairMode;
+std::string SGX_PCBCrosshairType;
+int64_t SGX_AllowSignatureOverwrite;
+std::string SGX_PcbImageLoaded;
+
+int64_t SGX_ScopeRedrawFlag;
+std::atomic<int64_t> SGX_PanelRedrawFlag;
+int64_t SGX_ApplySettingsPending;
+int64_t SGX_SendSettingsRequest;
 int64_t SGX_RunState;
 int64_t SGX_LastPortState;
+std::string SGX_LastRefreshMode;
+std::string SGX_LastRefreshView;
 
-int64_t SGX_PanelRedrawFlag;
+int64_t SGX_ColourScope1Background;
+int64_t SGX_ColourScope1Outline;
+int64_t SGX_ColourScope1Graticule;
+int64_t SGX_ColourScopeXCrosshair;
+int64_t SGX_ColourScope1Text;
+int64_t SGX_ColourScopeXTraceLiveSig;
+int64_t SGX_ColourScopeXTraceGoldenSig;
+int64_t SGX_ColourScopeXTraceDUTSig;
+int64_t SGX_ColourBackground;
+int64_t SGX_ColourPanel;
+int64_t SGX_ColourPanelWindow;
+int64_t SGX_ColourPanelText;
+int64_t SGX_ColourHeader;
+int64_t SGX_ColourHeaderText;
+int64_t SGX_ColourUntested;
 
 void SGX_ResetState() {
-  SGX_PanelRedrawFlag = 0;
-  for (auto& column : SGX_TestPlan) {
-    for (std::string& text : column) text.clear();
+  for (auto& row : SGX_TestPlan) {
+    for (std::string& text : row) text.clear();
   }
+
+  SGX_CommsCommandFlag = 0;
+  SGX_CommsHold = 0;
+  SGX_CommsThreadState = 0;
+  SGX_ReconnectProbeTime = 0;
+  SGX_CommsThreadFlag = 0;
+  std::ranges::fill(SGX_RawX, 0);
+  std::ranges::fill(SGX_RawY, 0);
+  SGX_UsbErrorText.clear();
+
   std::ranges::fill(SGX_LiveX, 0.0f);
   std::ranges::fill(SGX_LiveY, 0.0f);
   std::ranges::fill(SGX_FrozenGoldenX, 0.0f);
@@ -49,13 +136,69 @@ void SGX_ResetState() {
   std::ranges::fill(SGX_FrozenX2, 0.0f);
   std::ranges::fill(SGX_FrozenY2, 0.0f);
 
+  ADC0_gain = 0.0f;
+  ADC0_offset = 0.0f;
+  ADC1_gain = 0.0f;
+  ADC1_offset = 0.0f;
+  DCBIAS_gain = 0.0f;
+  DCBIAS_midpoint = 0.0f;
+  for (int64_t i = 0; i < kLevelRows; ++i) {
+    const int64_t amplitude = kLevelAmplitudes[i];
+    SgxGeneratorLevelTable[i] = {amplitude, amplitude > 10000 ? kFullLevel : 0, 0};
+  }
+
   SGX_RecordIndex = 1;
   SGX_SourceResistance = kDefaultSourceResistanceOhm;
   SGX_Amplitude = kDefaultAmplitudeMv;
   SGX_Frequency = kDefaultFrequencyHz;
+  SGX_AppliedAmplitude = 0.0f;
+  SGX_AppliedSourceResistance = 0.0f;
+  SGX_AppliedFrequency = 0.0f;
+  SGX_DcBias = 0.0f;
+  SGX_SigNumber = 0;
+  SGX_ComNumber = 0;
+  SGX_GeneratorSetting = 0;
+  SGX_PointCount = kPointsPerSignature;
+  SGX_FreqFactorA = 1;
+  SGX_FreqFactorB = 1;
+  SGX_SignatureScale = 10000;
+  SGX_Resistor50ohm = 50.0f;
+  SGX_Resistor100ohm = 100.0f;
+  SGX_CalResistor200 = 200.0f;
+  SGX_Resistor500ohm = 500.0f;
+  SGX_CalResistor1k = 1000.0f;
+  SGX_Resistor2Kohm = 2000.0f;
+  SGX_Resistor5Kohm = 5000.0f;
+  SGX_CalResistor10k = 10000.0f;
   SGX_ChannelMask = 1;
-  SGX_ScopeRedrawFlag = 1;
+
   SGX_Mode = "Advanced";
+  SGX_DisplayView = "2miniscopes+PCB+TestTree+BadTree";
+  SGX_TestPlanFileName = "testplans\\demo_A.ept";
+  for (int64_t k = 0; k < kRecentPlans; ++k) {
+    SGX_TestPlanFileNameRecent[k] =
+        std::string("testplans\\demo_") + static_cast<char>('A' + k) + ".ept";
+  }
+  SGX_Scope1GraticuleMode = "On";
+  SGX_GoldenVsLiveThreshold = "1.50%";
+  SGX_SignatureCaptureDelay = "10 cycles";
+  SGX_OpenCircuitDetectThreshold = "0.50%";
+  SGX_StableSignatureDetectThreshold = "1.00%";
+  SGX_Scope1CrosshairMode = "On";
+  SGX_ScopeXCrosshairMode = "Off";
+  SGX_PCBCrosshairType = "1 line";
+  SGX_AllowSignatureOverwrite = 0;
+  SGX_PcbImageLoaded.clear();
+
+  SGX_ScopeRedrawFlag = 1;
+  SGX_PanelRedrawFlag = 0;
+  SGX_ApplySettingsPending = 0;
+  SGX_SendSettingsRequest = 0;
   SGX_RunState = kRunIdle;
   SGX_LastPortState = 1;
+  SGX_LastRefreshMode.clear();
+  SGX_LastRefreshView.clear();
+
+  for (const SgxColourRow& row : kSgxColourRows) *row.colour = row.initial;
+  SGX_ColourUntested = kUntestedYellow;
 }

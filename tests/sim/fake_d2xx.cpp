@@ -2,7 +2,9 @@
 // It offers the 15 calls the program binds, over one scriptable device list, a
 // 1024-word EEPROM, a read queue and a record of what was written, plus fake_d2xx_*
 // functions with which a test scripts it (see fake_d2xx_control.h). A test reaches the
-// same library object as the program by opening "libftd2xx.so" by name.
+// same library object as the program by opening "libftd2xx.so" by name. On request the
+// device is a signature analyser (fake_sgx_model.h) that answers the program's polls,
+// and it can be unplugged and plugged in again.
 // Built a second time without FT_WriteEE, as "libftd2xx_partial.so", for the
 // missing-symbol case.
 #include <cstddef>
@@ -15,6 +17,8 @@
 #include <mutex>
 #include <string>
 #include <vector>
+
+#include "sim/fake_sgx_model.h"
 
 #define FAKE_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -55,6 +59,14 @@ FAKE_EXPORT void fake_d2xx_queue_read(const void* bytes, size_t count);
 FAKE_EXPORT size_t fake_d2xx_written(void* out, size_t size);
 FAKE_EXPORT void fake_d2xx_set_call_hook(void (*hook)(const char* function));
 FAKE_EXPORT int fake_d2xx_open_count();
+FAKE_EXPORT void fake_d2xx_set_descriptor(const char* maker, const char* model);
+FAKE_EXPORT void fake_d2xx_set_user_text(const char* text);
+FAKE_EXPORT void fake_d2xx_plug(int plugged);
+FAKE_EXPORT void fake_d2xx_sgx_enable(int on);
+FAKE_EXPORT void fake_d2xx_sgx_device(int kind, double ohms);
+FAKE_EXPORT void fake_d2xx_sgx_fault(int kind, int count);
+FAKE_EXPORT unsigned fake_d2xx_sgx_register(unsigned address);
+FAKE_EXPORT int fake_d2xx_sgx_packets();
 
 namespace {
 
@@ -62,11 +74,14 @@ constexpr Status kOk = 0;
 constexpr Status kInvalidHandle = 1;
 constexpr Status kDeviceNotFound = 2;
 constexpr Status kDeviceNotOpened = 3;
+constexpr Status kIoError = 4;
 constexpr Status kInvalidParameter = 6;
 constexpr uint32_t kDefaultVid = 0x0403, kDefaultPid = 0x6001;  // listed without FT_SetVIDPID
 constexpr size_t kEepromWords = 1024;
 constexpr size_t kMaxDevices = 8;
 constexpr size_t kTextBytes = 64;
+constexpr unsigned kMakerWord = 81, kMakerChars = 14, kModelWord = 95, kModelChars = 25;
+constexpr unsigned kUserFirstWord = 128;
 
 struct Device {
   uint32_t vid, pid;
@@ -90,6 +105,10 @@ struct State {
   std::string log;
   std::map<std::string, Failure> failures;
   void (*hook)(const char*) = nullptr;
+  bool unplugged = false;  // no device listed; calls on an open handle fail
+  int deadIndex = -1;      // device index of a handle lost by an unplug, -1 when none
+  bool sgxOn = false;      // the device answers as a signature analyser
+  sim::SgxInstrument sgx;
 };
 
 std::mutex gMutex;
@@ -144,6 +163,7 @@ bool Listed(const Device& d) {
 
 std::vector<size_t> ListedDevices() {
   std::vector<size_t> out;
+  if (gState.unplugged) return out;
   for (size_t i = 0; i < gState.devices.size() && i < kMaxDevices; ++i) {
     if (Listed(gState.devices[i])) out.push_back(i);
   }
@@ -153,6 +173,12 @@ std::vector<size_t> ListedDevices() {
 bool IsOpenHandle(Handle h) {
   return gState.openIndex >= 0 && h == &gTokens[gState.openIndex];
 }
+
+bool IsDeadHandle(Handle h) { return gState.deadIndex >= 0 && h == &gTokens[gState.deadIndex]; }
+
+// Status of a call on a handle that is not open: a lost device's handle gives an I/O
+// error, as the driver does after an unplug.
+Status NotOpen(Handle h) { return IsDeadHandle(h) ? kIoError : kInvalidHandle; }
 
 void CopyText(void* out, const std::string& text) {
   if (out == nullptr) return;
@@ -214,7 +240,11 @@ Status FT_Open(int index, Handle* handle) {
 Status FT_Close(Handle handle) {
   Call call("FT_Close", "");
   if (call.failed()) return call.failStatus();
-  if (!IsOpenHandle(handle)) return kInvalidHandle;
+  if (IsDeadHandle(handle)) {
+    gState.deadIndex = -1;
+    return kOk;
+  }
+  if (!IsOpenHandle(handle)) return NotOpen(handle);
   gState.openIndex = -1;
   return kOk;
 }
@@ -223,7 +253,7 @@ Status FT_Close(Handle handle) {
 #define FAKE_SETUP_CALL(name, ...)                      \
   Call call(name, Args({__VA_ARGS__}));                 \
   if (call.failed()) return call.failStatus();          \
-  return IsOpenHandle(handle) ? kOk : kInvalidHandle
+  return IsOpenHandle(handle) ? kOk : NotOpen(handle)
 
 Status FT_SetBaudRate(Handle handle, uint32_t baud) { FAKE_SETUP_CALL("FT_SetBaudRate", baud); }
 Status FT_SetDataCharacteristics(Handle handle, uint8_t bits, uint8_t stop, uint8_t parity) {
@@ -244,10 +274,15 @@ Status FT_Write(Handle handle, void* bytes, uint32_t count, uint32_t* written) {
   Call call("FT_Write", Args({count}));
   if (written) *written = 0;
   if (call.failed()) return call.failStatus();
-  if (!IsOpenHandle(handle)) return kInvalidHandle;
+  if (!IsOpenHandle(handle)) return NotOpen(handle);
   if (count > 0 && bytes == nullptr) return kInvalidParameter;
   gState.written.append(static_cast<const char*>(bytes), count);
   if (written) *written = count;
+  if (gState.sgxOn) {
+    const std::string answer = gState.sgx.Receive(static_cast<const uint8_t*>(bytes), count,
+                                                  sim::SgxUserText(gState.eeprom, kEepromWords));
+    gState.readQueue.insert(gState.readQueue.end(), answer.begin(), answer.end());
+  }
   return kOk;
 }
 
@@ -255,7 +290,7 @@ Status FT_Read(Handle handle, void* bytes, uint32_t count, uint32_t* received) {
   Call call("FT_Read", Args({count}));
   if (received) *received = 0;
   if (call.failed()) return call.failStatus();
-  if (!IsOpenHandle(handle)) return kInvalidHandle;
+  if (!IsOpenHandle(handle)) return NotOpen(handle);
   uint32_t n = 0;
   auto* out = static_cast<uint8_t*>(bytes);
   while (n < count && !gState.readQueue.empty()) {
@@ -269,7 +304,7 @@ Status FT_Read(Handle handle, void* bytes, uint32_t count, uint32_t* received) {
 Status FT_GetStatus(Handle handle, uint32_t* rx, uint32_t* tx, uint32_t* events) {
   Call call("FT_GetStatus", "");
   if (call.failed()) return call.failStatus();
-  if (!IsOpenHandle(handle)) return kInvalidHandle;
+  if (!IsOpenHandle(handle)) return NotOpen(handle);
   if (rx) *rx = static_cast<uint32_t>(gState.readQueue.size());
   if (tx) *tx = 0;
   if (events) *events = 0;
@@ -279,7 +314,7 @@ Status FT_GetStatus(Handle handle, uint32_t* rx, uint32_t* tx, uint32_t* events)
 Status FT_ReadEE(Handle handle, uint32_t address, uint16_t* value) {
   Call call("FT_ReadEE", Args({address}));
   if (call.failed()) return call.failStatus();
-  if (!IsOpenHandle(handle)) return kInvalidHandle;
+  if (!IsOpenHandle(handle)) return NotOpen(handle);
   if (address >= kEepromWords || value == nullptr) return kInvalidParameter;
   *value = gState.eeprom[address];
   return kOk;
@@ -289,7 +324,7 @@ Status FT_ReadEE(Handle handle, uint32_t address, uint16_t* value) {
 Status FT_WriteEE(Handle handle, uint32_t address, uint16_t value) {
   Call call("FT_WriteEE", Args({address, value}));
   if (call.failed()) return call.failStatus();
-  if (!IsOpenHandle(handle)) return kInvalidHandle;
+  if (!IsOpenHandle(handle)) return NotOpen(handle);
   if (address >= kEepromWords) return kInvalidParameter;
   gState.eeprom[address] = value;
   return kOk;
@@ -362,4 +397,67 @@ void fake_d2xx_set_call_hook(void (*hook)(const char* function)) {
 int fake_d2xx_open_count() {
   std::lock_guard<std::mutex> lock(gMutex);
   return gState.openIndex >= 0 ? 1 : 0;
+}
+
+void fake_d2xx_set_descriptor(const char* maker, const char* model) {
+  std::lock_guard<std::mutex> lock(gMutex);
+  const std::string makerText = maker ? maker : "", modelText = model ? model : "";
+  for (unsigned i = 0; i < kMakerChars; ++i) {
+    gState.eeprom[kMakerWord + i] = i < makerText.size() ? static_cast<unsigned char>(makerText[i]) : 0;
+  }
+  for (unsigned i = 0; i < kModelChars; ++i) {
+    gState.eeprom[kModelWord + i] = i < modelText.size() ? static_cast<unsigned char>(modelText[i]) : 0;
+  }
+}
+
+void fake_d2xx_set_user_text(const char* text) {
+  std::lock_guard<std::mutex> lock(gMutex);
+  const std::string bytes = text ? text : "";
+  for (unsigned w = kUserFirstWord; w < kEepromWords; ++w) {
+    const size_t i = 2 * (w - kUserFirstWord);
+    const unsigned low = i < bytes.size() ? static_cast<unsigned char>(bytes[i]) : 0;
+    const unsigned high = i + 1 < bytes.size() ? static_cast<unsigned char>(bytes[i + 1]) : 0;
+    gState.eeprom[w] = static_cast<uint16_t>(low | (high << 8));
+  }
+}
+
+void fake_d2xx_plug(int plugged) {
+  std::lock_guard<std::mutex> lock(gMutex);
+  if (plugged != 0) {
+    gState.unplugged = false;
+    return;
+  }
+  gState.unplugged = true;
+  if (gState.openIndex >= 0) {
+    gState.deadIndex = gState.openIndex;
+    gState.openIndex = -1;
+  }
+  gState.readQueue.clear();
+  // Without power the instrument forgets its registers (and its enable bit).
+  gState.sgx.Reset();
+}
+
+void fake_d2xx_sgx_enable(int on) {
+  std::lock_guard<std::mutex> lock(gMutex);
+  gState.sgxOn = on != 0;
+}
+
+void fake_d2xx_sgx_device(int kind, double ohms) {
+  std::lock_guard<std::mutex> lock(gMutex);
+  gState.sgx.SetDevice(static_cast<sim::SgxDevice>(kind), ohms);
+}
+
+void fake_d2xx_sgx_fault(int kind, int count) {
+  std::lock_guard<std::mutex> lock(gMutex);
+  gState.sgx.SetFault(static_cast<sim::SgxFault>(kind), count);
+}
+
+unsigned fake_d2xx_sgx_register(unsigned address) {
+  std::lock_guard<std::mutex> lock(gMutex);
+  return gState.sgx.Register(address);
+}
+
+int fake_d2xx_sgx_packets() {
+  std::lock_guard<std::mutex> lock(gMutex);
+  return gState.sgx.PacketsSent();
 }

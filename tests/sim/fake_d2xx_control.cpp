@@ -24,7 +24,14 @@ FakeD2xx::FakeD2xx(const char* fileName) {
         Bind(library_, "fake_d2xx_queue_read", queueRead_) &&
         Bind(library_, "fake_d2xx_written", written_) &&
         Bind(library_, "fake_d2xx_set_call_hook", setHook_) &&
-        Bind(library_, "fake_d2xx_open_count", openCount_);
+        Bind(library_, "fake_d2xx_open_count", openCount_) &&
+        Bind(library_, "fake_d2xx_set_descriptor", setDescriptor_) &&
+        Bind(library_, "fake_d2xx_set_user_text", setUserText_) &&
+        Bind(library_, "fake_d2xx_plug", plug_) && Bind(library_, "fake_d2xx_sgx_enable", sgxEnable_) &&
+        Bind(library_, "fake_d2xx_sgx_device", sgxDevice_) &&
+        Bind(library_, "fake_d2xx_sgx_fault", sgxFault_) &&
+        Bind(library_, "fake_d2xx_sgx_register", sgxRegister_) &&
+        Bind(library_, "fake_d2xx_sgx_packets", sgxPackets_);
   if (ok_) reset_();
 }
 
@@ -77,5 +84,16 @@ std::string FakeD2xx::Written() const {
 
 void FakeD2xx::SetCallHook(void (*hook)(const char*)) { setHook_(hook); }
 bool FakeD2xx::DeviceOpen() const { return openCount_() != 0; }
+
+void FakeD2xx::SetDescriptor(const std::string& maker, const std::string& model) {
+  setDescriptor_(maker.c_str(), model.c_str());
+}
+void FakeD2xx::SetUserText(const std::string& text) { setUserText_(text.c_str()); }
+void FakeD2xx::EnableInstrument(bool on) { sgxEnable_(on ? 1 : 0); }
+void FakeD2xx::SetDevice(SgxDevice device, double ohms) { sgxDevice_(static_cast<int>(device), ohms); }
+void FakeD2xx::SetFault(SgxFault fault, int count) { sgxFault_(static_cast<int>(fault), count); }
+uint32_t FakeD2xx::InstrumentRegister(unsigned address) const { return sgxRegister_(address); }
+int FakeD2xx::PacketsSent() const { return sgxPackets_(); }
+void FakeD2xx::Plug(bool plugged) { plug_(plugged ? 1 : 0); }
 
 }  // namespace sim

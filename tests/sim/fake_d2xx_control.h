@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "sim/fake_sgx_model.h"
+
 namespace sim {
 
 class FakeD2xx {
@@ -42,6 +44,21 @@ class FakeD2xx {
   void SetCallHook(void (*hook)(const char* function));
   bool DeviceOpen() const;
 
+  // --- the device as a signature analyser (fake_sgx_model.h)
+  // Descriptor words 81..94 and 95..119: one character per word, 0 after the text.
+  void SetDescriptor(const std::string& maker, const std::string& model);
+  // The calibration text in the EEPROM's user area (words 128..1023, low byte first).
+  void SetUserText(const std::string& text);
+  // on: polls are answered with signature packets (once the enable bit is set).
+  void EnableInstrument(bool on);
+  void SetDevice(sim::SgxDevice device, double ohms = 0);
+  void SetFault(sim::SgxFault fault, int count = 1);
+  uint32_t InstrumentRegister(unsigned address) const;
+  int PacketsSent() const;
+  // Unplugged: no device is listed and calls on the open handle fail with an I/O
+  // error until it is closed; plugged in again, the device can be opened anew.
+  void Plug(bool plugged);
+
  private:
   void* library_ = nullptr;
   bool ok_ = false;
@@ -56,6 +73,14 @@ class FakeD2xx {
   size_t (*written_)(void*, size_t) = nullptr;
   void (*setHook_)(void (*)(const char*)) = nullptr;
   int (*openCount_)() = nullptr;
+  void (*setDescriptor_)(const char*, const char*) = nullptr;
+  void (*setUserText_)(const char*) = nullptr;
+  void (*plug_)(int) = nullptr;
+  void (*sgxEnable_)(int) = nullptr;
+  void (*sgxDevice_)(int, double) = nullptr;
+  void (*sgxFault_)(int, int) = nullptr;
+  unsigned (*sgxRegister_)(unsigned) = nullptr;
+  int (*sgxPackets_)() = nullptr;
 };
 
 }  // namespace sim

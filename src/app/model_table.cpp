@@ -26,6 +26,7 @@
 #include "ribbon/recorder.h"
 #include "ribbon/ribbon_setup_members.h"
 #include "signature/sgx_channels.h"
+#include "signature/sgx_comms.h"
 #include "signature/sgx_main.h"
 #include "signature/sgx_model_setup.h"
 #include "tracer/control_values.h"
@@ -143,7 +144,8 @@ constexpr ModelRow SignatureAnalyser(const char* name) {
           .redraw = RedrawSignature,
           .buildRibbon = SGX_BuildModelRibbon,
           .applyRestoredSetup = ApplyTracerControls,
-          .menuEvent = HandleSignatureMenu};
+          .menuEvent = HandleSignatureMenu,
+          .endThreads = SGX_EndCommsThread};
 }
 
 // The models in the order in which they are compared.

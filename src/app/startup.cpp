@@ -18,6 +18,7 @@
 #include "core/developer_mode.h"
 #include "core/fonts.h"
 #include "core/log.h"
+#include "core/model_row.h"
 #include "core/settings.h"
 #include "graph/graph_state.h"
 #include "graph/screen.h"
@@ -99,8 +100,12 @@ int64_t ALL_StartProgram() {
 }
 
 void ALL_EndProgram() {
-  // The instrument's output is switched off and the service thread joined before the
-  // program's state goes away.
+  // The families' own threads and the service thread (after the instrument's output
+  // is switched off) are joined before the program's state goes away. Every row is
+  // asked: a thread started for the model at start-up outlives a change of model.
+  for (const ModelRow& row : ALL_ModelRows()) {
+    if (row.endThreads != nullptr) row.endThreads();
+  }
   ALL_EndUsbComService();
   if (ScreenOpenFlag == 1) {
     plat::CloseScreen();

@@ -56,6 +56,11 @@ struct ModelRow {
   bool (*passTiming)() = nullptr;
   // After every main-loop pass (the timing log line); nullptr: nothing.
   int64_t (*afterPass)() = nullptr;
+  // The quit path, before the program's state goes away: ends the family's own worker
+  // threads, each joined with a bound. Called for every row, whatever the active
+  // model, so it must do nothing for threads not running (main thread); nullptr: the
+  // family has none.
+  int64_t (*endThreads)() = nullptr;
 };
 
 // Installs the model table (kept by reference; the rows must live as long as the

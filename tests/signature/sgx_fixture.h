@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/globals.h"
 #include "core/core_state.h"
 #include "graph/screen.h"
 #include "links/ftdi_link.h"

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/kvstore.h"
 #include "core/log.h"
@@ -98,6 +99,21 @@ bool ActOnButton(int64_t gadget) {
   return false;
 }
 
+// An event of another window, as PostEvent queues it again.
+struct ForeignEvent {
+  int64_t code, window, detail, type;   // detail: the gadget, or a menu event's item
+};
+
+ForeignEvent TakeForeignEvent(int64_t code) {
+  const int64_t detail = code == plat::kEventMenu ? plat::EventMenu() : plat::EventGadget();
+  return {code, plat::EventWindow(), detail, plat::EventType()};
+}
+
+bool IsMouseMessage(int64_t code) {
+  return code == plat::kEventLeftButtonDown || code == plat::kEventLeftButtonUp ||
+         code == plat::kEventLeftDoubleClick;
+}
+
 void StoreColours() {
   for (const int row : kSgxColourKeyOrder) {
     ALL_SaveSettingsValue(kSgxSettingsFile, kSgxColourRows[row].key,
@@ -144,16 +160,23 @@ void SGX_ColoursWindow() {
 
   // Leaves when the close box is used or when, after the window lost the focus,
   // another window of the program is the active one (a colour chooser or another
-  // program taking the focus keeps it open).
+  // program taking the focus keeps it open). Events of the program's other windows
+  // are kept for the main loop, all but the mouse messages of the click that brought
+  // such a window forward.
+  std::vector<ForeignEvent> kept;
   bool deactivated = false;
   for (;;) {
-    const int64_t event = plat::WaitEvent(1);
     if (deactivated) {
       const int64_t active = plat::ActiveWindow();
       if (active == kSgxColoursWindow) deactivated = false;
       if (active != 0 && active != kSgxColoursWindow) break;
     }
-    if (event == 0 || plat::EventWindow() != kSgxColoursWindow) continue;
+    const int64_t event = plat::WaitEvent(1);
+    if (event == 0) continue;
+    if (plat::EventWindow() != kSgxColoursWindow) {
+      if (!IsMouseMessage(event)) kept.push_back(TakeForeignEvent(event));
+      continue;
+    }
     if (event == plat::kEventClose) break;
     if (event == plat::kEventDeactivate) {
       deactivated = true;
@@ -167,4 +190,5 @@ void SGX_ColoursWindow() {
     }
   }
   plat::CloseWindow(kSgxColoursWindow);
+  for (const ForeignEvent& e : kept) plat::PostEvent(e.code, e.window, e.detail, e.type);
 }

@@ -40,8 +40,10 @@ void SGX_UpdateColourSwatches(int64_t width, int64_t height);
 
 // Opens the "Display Colours" window (5003, centred) and runs it until its close box
 // is used or another window of the program becomes the active one. Every change is
-// stored at once in "SGX_settings.txt" and asks for a scope and panel redraw. A window
-// that cannot be opened is reported ("SGX #0071"). Main thread.
+// stored at once in "SGX_settings.txt" and asks for a scope and panel redraw. Events
+// of other windows that arrive meanwhile are queued again when it closes (mouse
+// messages left out). A window that cannot be opened is reported ("SGX #0071").
+// Main thread.
 void SGX_ColoursWindow();
 
 // Reads the fourteen colour keys from "SGX_settings.txt" (appending the lines of

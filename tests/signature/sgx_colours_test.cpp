@@ -113,6 +113,7 @@ TEST_F(SgxColoursTest, DefaultsAndTheDarkSetAreTwoDifferentSets) {
 
 TEST_F(SgxColoursTest, AnotherProgramWindowTakingTheFocusClosesTheWindow) {
   plat::ScriptActivateWindow(kSgxColoursWindow);
+  plat::ScriptCloseWindow(kMainWindow);   // meant for the main loop
   plat::ScriptActivateWindow(kMainWindow);
   // Steps that do nothing, then a close: should the focus change not end the window,
   // the close does, and the steps left over tell.
@@ -123,6 +124,13 @@ TEST_F(SgxColoursTest, AnotherProgramWindowTakingTheFocusClosesTheWindow) {
 
   EXPECT_FALSE(plat::WindowExists(kSgxColoursWindow));
   EXPECT_GT(plat::ScriptStepsLeft(), 0u);
+  // The main window's close request is still there for the main loop.
+  plat::ClearScript();
+  bool closeKept = false;
+  for (int64_t e; !closeKept && (e = plat::WaitEvent(1)) != 0;) {
+    closeKept = e == plat::kEventClose && plat::EventWindow() == kMainWindow;
+  }
+  EXPECT_TRUE(closeKept);
 }
 
 }  // namespace

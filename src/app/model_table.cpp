@@ -11,6 +11,7 @@
 #include "picoammeter/pkm_graph.h"
 #include "picoammeter/pkm_link.h"
 #include "picoammeter/pkm_model_setup.h"
+#include "picoammeter/pkm_readouts.h"
 #include "picoammeter/pkm_setup_members.h"
 #include "picoammeter/pkm_tick.h"
 #include "platform/clock.h"

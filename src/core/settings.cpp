@@ -15,6 +15,7 @@
 #include "platform/secret.h"
 
 std::string checkWebsiteForUpdate, dateOfLastUpdateCheck, zeloInstallID;
+int64_t calEraseGuard;
 int64_t pwxComPort;
 double triggerAvg, triggerLevel;
 std::string syncSrc;
@@ -91,6 +92,7 @@ const Setting kSettings[] = {
     T("general", "dateOfLastUpdateCheck", &dateOfLastUpdateCheck, "02/03/2025"),
     T("general", "language", &language, "English"),
     T("general", "zeloInstallID", &zeloInstallID, ""),
+    Ranged(I("general", "calEraseGuard", &calEraseGuard, 0xA55A), 0, 0xFFFF),
     I("pwx", "comPort", &pwxComPort, 1),
     N("pwx", "triggerAvg", &triggerAvg, 0.015),
     T("pwx", "syncSrc", &syncSrc, "U1"),

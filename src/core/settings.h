@@ -11,6 +11,11 @@ extern std::string checkWebsiteForUpdate;   // "Yes"/"No"; no update check is ma
 extern std::string dateOfLastUpdateCheck;   // kept and written back
 // `activeInstrument` and `language` are stored here too (declared in core_state.h).
 extern std::string zeloInstallID;           // installation id copied into data files
+// The erase guard: the 16-bit value that picoammeters and power analysers expect in
+// register 30 beside an erase request of their stored calibration. It belongs to the
+// instruments' firmware, so it is a setting rather than a constant in the program:
+// 0..65535, default 0xA55A (42330); a value outside that range falls back to it.
+extern int64_t calEraseGuard;
 
 // --- section "pwx"
 extern int64_t pwxComPort;                  // COM port number of the PWX70

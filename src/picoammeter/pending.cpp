@@ -1,21 +1,7 @@
-// Placeholders of the picoammeters' procedures that other subsystems call, until the
-// picoammeters land: each does nothing and returns its failure value.
-#include "picoammeter/pkm_link.h"
-
-int64_t PKM_DecodeStatusPacket() { return 0; }
-int64_t PKM_StepCalibrationDownload() { return 0; }
-int64_t PKM_SendSettings() { return 0; }
-
-#include "picoammeter/pkm_controls.h"
-
-int64_t PKM_UpdateControls() { return 0; }
-
-#include "picoammeter/calibration/pkm_cal_file.h"
+// Placeholders of the picoammeters' procedures that other code calls, until the
+// issues that build them land: each does nothing and returns its failure value.
 #include "picoammeter/pkm_graph.h"
-#include "picoammeter/pkm_tick.h"
+#include "picoammeter/pkm_record.h"
 
-int64_t PKM600_Tick() { return 0; }
-int64_t PKM620_Tick() { return 0; }
-int64_t PKM_UpdateReadouts() { return 0; }
 int64_t PKM_DrawMainGraph() { return 0; }
-int64_t PKM_LoadCalibrationFile(std::string_view) { return 0; }
+int64_t PKM_RecordSample() { return 0; }

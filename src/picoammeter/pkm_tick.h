@@ -2,9 +2,12 @@
 #pragma once
 #include <cstdint>
 
-// Once per main-loop pass for the PKM600 (PKM620): layout on ResizePendingFlag, mouse
-// handling, the newest sample, readouts and auto-range, and the connect/disconnect
-// state machine, reading the decoder's values under CommsMutex; acts on and clears
-// ConnectRequestFlag. Main thread. Returns 0.
+// Once per main-loop pass for the PKM600 (PKM620), which open pkm600ComPort
+// (pkm620ComPort): records the newest sample, updates the readouts, runs auto-range
+// and the mouse, redoes the layout on ResizePendingFlag, runs the connection state
+// machine under CommsMutex (0 disconnected, 11 connecting, 1 connected; the Connect
+// request toggles, and is cleared whether used or not), starts the recording once
+// after a connect when asked to, and turns the byte counts into kB/s once a second.
+// Main thread, CommsMutex not held. Returns 0.
 int64_t PKM600_Tick();
 int64_t PKM620_Tick();

@@ -10,10 +10,22 @@ int64_t HelpTopic;
 
 int64_t IsRecording;
 int64_t SessionSampleCount;
+int64_t ConnectRequestFlag;
+std::string ConnectionStatusText;
+std::string CalDownloadStatus;
+double CommsTxRate;
+double CommsRxRate;
+int64_t RateTimerStart;
 
 void ALL_ResetRibbonState() {
   IsRecording = 0;
   SessionSampleCount = 0;
+  ConnectRequestFlag = 0;
+  ConnectionStatusText.clear();
+  CalDownloadStatus.clear();
+  CommsTxRate = 0.0;
+  CommsRxRate = 0.0;
+  RateTimerStart = 0;
   KeyOrder = 0;
   MetadataOverlayMode = 0;
   std::ranges::fill(RibbonShown, 0);

@@ -2,6 +2,7 @@
 // Given its initial value by ALL_InitialiseGlobals. Main thread only.
 #pragma once
 #include <cstdint>
+#include <string>
 
 constexpr int64_t kRibbonShownSlots = 6001;   // customisation ids 0..6000
 
@@ -14,6 +15,15 @@ extern int64_t HelpTopic;
 
 // Gives RibbonShown and HelpTopic their initial value 0. Main thread.
 void ALL_ResetRibbonState();
+
+// --- the connection: the Connect request and what the comms tile shows (main thread;
+// initial 0 or empty). The families' periodic procedures write the texts and rates.
+extern int64_t ConnectRequestFlag;        // 1 = connect, or disconnect when the link is up
+extern std::string ConnectionStatusText;  // e.g. "Disconnected", "Connecting..."
+extern std::string CalDownloadStatus;     // calibration download text ("Cal:Init" ..), "" = none
+extern double CommsTxRate;                // kB/s sent in the last rate interval
+extern double CommsRxRate;                // kB/s received in the last rate interval
+extern int64_t RateTimerStart;            // clock of the last rate update, ms
 
 // States of ribbon buttons carried by setup files (main thread; initial 0).
 extern int64_t KeyOrder;              // key-order toggle 0/1; 1 lists the cursor table last step first

@@ -1,0 +1,38 @@
+// Storage of the picoammeter calibration record and its mirrors.
+#include "picoammeter/calibration/pkm_cal_state.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "links/links_state.h"
+
+PkmCalibrationRecord PkmCalibration;
+std::atomic<int64_t> PKM_CalCh1SourcePlusDac;
+std::atomic<int64_t> PKM_Ch1CalMinusDac;
+std::atomic<int64_t> PKM_CalCh2SourcePlusDac;
+std::atomic<int64_t> PKM_Ch2CalMinusDac;
+DeviceIdentity PKM_LinkIdentity;
+int64_t PKM_LinkIdentityChanged;
+
+int64_t PKM_CalRangeEntry(int64_t rangeIndex) {
+  return kPkmCalRanges - 1 - std::clamp<int64_t>(rangeIndex, 0, kPkmCalRanges - 1);
+}
+
+void PKM_StoreCalibration(const PkmCalibrationRecord& record) {
+  PkmCalibration = record;
+  PKM_CalCh1SourcePlusDac = record.Ch[0].Source.PlusDac;
+  PKM_Ch1CalMinusDac = record.Ch[0].Source.MinusDac;
+  PKM_CalCh2SourcePlusDac = record.Ch[1].Source.PlusDac;
+  PKM_Ch2CalMinusDac = record.Ch[1].Source.MinusDac;
+}
+
+PkmCalibrationRecord PKM_CopyCalibration() {
+  std::lock_guard<std::mutex> hold(CommsMutex);
+  return PkmCalibration;
+}
+
+void PKM_ResetCalibrationState() {
+  PKM_StoreCalibration(PkmCalibrationRecord{});
+  PKM_LinkIdentity = DeviceIdentity{};
+  PKM_LinkIdentityChanged = 0;
+}

@@ -1,0 +1,142 @@
+// The picoammeters' periodic procedures and their connection state machine.
+#include "picoammeter/pkm_tick.h"
+
+#include <functional>
+#include <mutex>
+
+#include "common/common_state.h"
+#include "common/translate.h"
+#include "core/core_state.h"
+#include "core/settings.h"
+#include "graph/graph_state.h"
+#include "graph/mouse.h"
+#include "graph/screen.h"
+#include "links/links_state.h"
+#include "links/serial_link.h"
+#include "links/service_thread.h"
+#include "picoammeter/calibration/pkm_cal_state.h"
+#include "picoammeter/pkm_autorange.h"
+#include "picoammeter/pkm_controls.h"
+#include "picoammeter/pkm_download.h"
+#include "picoammeter/pkm_readouts.h"
+#include "picoammeter/pkm_record.h"
+#include "picoammeter/pkm_registers.h"
+#include "picoammeter/pkm_state.h"
+#include "picoammeter/pkm_tick_testing.h"
+#include "platform/clock.h"
+#include "ribbon/dispatch.h"
+#include "ribbon/recorder.h"
+#include "ribbon/ribbon_state.h"
+
+namespace {
+
+constexpr int64_t kConnectSettleMs = 100;   // after the first settings of a connect
+constexpr int64_t kRateIntervalMs = 1000;
+constexpr int64_t kRunHitId = 163;
+constexpr double kBytesPerKilobyte = 1024.0;
+
+std::function<void()> gAutoRunObserver;
+
+// The link of one model: its COM port and the calibration file its download writes.
+struct PkmModel {
+  const int64_t* comPort;
+  const char* calibrationFile;
+};
+
+// Closes the link from the Connect toggle; no settings go out, so the instrument keeps
+// its run switch and sources as they are. CommsMutex held.
+void Disconnect() {
+  ALL_CloseComPort();
+  ServiceStopFlag = 1;
+  InstrumentState = 0;
+}
+
+// State 0 and a Connect request: the service thread, then the port; only when both
+// started, the download restarts and the settings go out. CommsMutex held.
+void Connect(const PkmModel& model) {
+  if (ALL_StartUsbComService() != 1) return;
+  if (ALL_OpenComPort(*model.comPort, kServiceBaud) != 1) return;  // reported by the opener
+  LastPollTime = plat::ElapsedMs();
+  PKM_SourceOutputState = "On";
+  PKM_CalDownloadState = 0;
+  PKM_LinkCalibrationFile = model.calibrationFile;
+  PKM_LinkIdentity = DeviceId;
+  PKM_LinkIdentityChanged = 0;
+  PKM_SendSettings();
+  plat::SleepMs(kConnectSettleMs);
+  InstrumentState = 11;
+}
+
+// The connection state machine. CommsMutex held.
+void StepConnection(const PkmModel& model) {
+  // What the download's loads changed on the service thread becomes the identity.
+  if (PKM_LinkIdentityChanged == 1) {
+    DeviceId = PKM_LinkIdentity;
+    PKM_LinkIdentityChanged = 0;
+  }
+  switch (InstrumentState) {
+    case 0:
+      ConnectionStatusText = ALL_Translate("Disconnected");
+      if (ConnectRequestFlag == 1) Connect(model);
+      break;
+    case 11:
+      ConnectionStatusText = "Connecting...";
+      if (ConnectRequestFlag == 1) Disconnect();
+      break;
+    case 1:
+      ConnectionStatusText = ALL_Translate("Connected") + PKM_CalDownloadStatusText;
+      if (ConnectRequestFlag == 1) Disconnect();
+      break;
+    default:
+      break;
+  }
+}
+
+int64_t Tick(const PkmModel& model) {
+  PKM_RecordSample();
+  PKM_UpdateReadouts();
+  PKM_AutoRange();
+  ALL_HandleMouseInput();
+  if (ResizePendingFlag == 1) {
+    ResizePendingFlag = 0;
+    ALL_CloseDrawingScreen();
+    ALL_OpenDrawingScreen();
+  }
+
+  // The decoder sees the recorder and the settings as they are now; the download's
+  // texts are made here from its status code.
+  PKM_PublishDecoderInputs();
+  const int64_t download = PKM_CalDownloadStatusCode;
+  CalDownloadStatus = PKM_CalTileText(download);
+  PKM_CalDownloadStatusText = PKM_CalSuffixText(download);
+
+  {
+    std::lock_guard<std::mutex> hold(CommsMutex);
+    StepConnection(model);
+  }
+  ConnectRequestFlag = 0;
+
+  // Checked again here: a recording the user started since the packet must not be
+  // stopped by the Run click.
+  if (PKM_AutoRunPending.exchange(0) == 1 && IsRecording == 0) {
+    if (gAutoRunObserver) gAutoRunObserver();
+    HitAreaUnderMouse = kRunHitId;
+    ALL_HandleHitAreaClick();
+  }
+
+  const int64_t now = plat::ElapsedMs();
+  if (now - RateTimerStart >= kRateIntervalMs) {
+    CommsTxRate = static_cast<double>(TxByteCount.exchange(0)) / kBytesPerKilobyte;
+    CommsRxRate = static_cast<double>(RxByteCount.exchange(0)) / kBytesPerKilobyte;
+    RateTimerStart = now;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int64_t PKM600_Tick() { return Tick({&pkm600ComPort, "settings/PKM600_cal.JSON"}); }
+
+int64_t PKM620_Tick() { return Tick({&pkm620ComPort, "settings/PKM620_cal.JSON"}); }
+
+void PKM_SetAutoRunObserverForTest(std::function<void()> observer) { gAutoRunObserver = std::move(observer); }

@@ -1,0 +1,138 @@
+// The picoammeters' periodic procedure: connecting, disconnecting, the watchdog, the
+// automatic start of a recording and the data rates.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "picoammeter/pkm_fixture.h"
+#include "picoammeter/pkm_state.h"
+#include "picoammeter/pkm_tick.h"
+#include "ribbon/recorder.h"
+#include "ribbon/ribbon_state.h"
+
+namespace {
+
+using pkmtest::PkmTest;
+
+class PkmTickTest : public PkmTest {
+ protected:
+  void SetUp() override {
+    PkmTest::SetUp();
+    StartSim();
+    sim_->SetTimeScale(20);  // a packet every 5 ms
+    activeInstrument = "PKM600";
+    PKM_SetAutoRunObserverForTest([this] { ++autoRuns_; });
+  }
+
+  void Click() {
+    ConnectRequestFlag = 1;
+    PKM600_Tick();
+    EXPECT_EQ(ConnectRequestFlag, 0);
+  }
+
+  bool TickUntil(const std::function<bool()>& done, int64_t timeoutMs = 5000) {
+    return WaitFor(
+        [&] {
+          PKM600_Tick();
+          return done();
+        },
+        timeoutMs);
+  }
+
+  int autoRuns_ = 0;
+};
+
+TEST_F(PkmTickTest, ConnectingThenConnectedWithTheDownloadsSuffix) {
+  PKM600_Tick();
+  EXPECT_EQ(ConnectionStatusText, "Disconnected");
+  sim_->Stall(true);
+  Click();
+  EXPECT_EQ(InstrumentState, 11);
+  EXPECT_EQ(status_USB, 1);
+  EXPECT_EQ(PKM_SourceOutputState, "On");
+  EXPECT_EQ(sim_->Register(1) & 0x10000u, 0x10000u);  // the settings went out at connect
+  PKM600_Tick();
+  EXPECT_EQ(ConnectionStatusText, "Connecting...");
+
+  sim_->Stall(false);
+  ASSERT_TRUE(TickUntil([] { return InstrumentState == 1 && ConnectionStatusText != "Connecting..."; }));
+  EXPECT_EQ(ConnectionStatusText.rfind("Connected (CAL#", 0), 0u) << ConnectionStatusText;
+}
+
+TEST_F(PkmTickTest, ConnectClickWhileConnectingOrConnectedDisconnectsWithoutSettings) {
+  for (const bool packets : {false, true}) {
+    SCOPED_TRACE(packets ? "connected" : "connecting");
+    sim_->Stall(!packets);
+    Click();
+    ASSERT_EQ(InstrumentState, 11);
+    if (packets) {
+      ASSERT_TRUE(TickUntil([] { return InstrumentState == 1; }));
+    }
+    sim_->Peer().ClearFrames();
+    Click();
+    EXPECT_EQ(InstrumentState, 0);
+    EXPECT_EQ(status_USB, 0);
+    EXPECT_EQ(ServiceStopFlag, 1);
+    EXPECT_TRUE(sim_->Peer().WaitForFarEndClosed(2000));
+    EXPECT_EQ(sim_->Peer().FrameCount(), 0u);  // the instrument keeps its run switch
+    PKM600_Tick();
+    EXPECT_EQ(ConnectionStatusText, "Disconnected");
+  }
+}
+
+TEST_F(PkmTickTest, ASilentInstrumentIsDroppedByTheWatchdog) {
+  HoldClock(10000);
+  Click();
+  ASSERT_TRUE(TickUntil([] { return InstrumentState == 1; }));
+  sim_->Stall(true);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // packets in flight land
+  now_ = LastGoodPacketTime + 2001;
+  ASSERT_TRUE(WaitFor([] { return status_USB == 0; }));
+  EXPECT_EQ(InstrumentState, 0);
+  PKM600_Tick();
+  EXPECT_EQ(ConnectionStatusText, "Disconnected");
+}
+
+TEST_F(PkmTickTest, OneAutomaticStartPerConnection) {
+  autoRunOnConnect = 1;
+  for (int connection = 1; connection <= 2; ++connection) {
+    SCOPED_TRACE(connection);
+    Click();
+    ASSERT_TRUE(TickUntil([] { return InstrumentState == 1; }));
+    const int64_t sent = sim_->PacketsSent();
+    ASSERT_TRUE(TickUntil([&] { return sim_->PacketsSent() > sent + 20; }));
+    EXPECT_EQ(autoRuns_, connection);
+    Click();
+    ASSERT_EQ(InstrumentState, 0);
+  }
+
+  // A recording already running is not started again.
+  IsRecording = 1;
+  Click();
+  ASSERT_TRUE(TickUntil([] { return InstrumentState == 1; }));
+  PKM600_Tick();
+  EXPECT_EQ(autoRuns_, 2);
+  EXPECT_EQ(PKM_AutoRunPending, 0);
+}
+
+TEST_F(PkmTest, RatesAreTheByteCountsOfEachSecondOver1024) {
+  activeInstrument = "PKM600";
+  HoldClock(5000);
+  RateTimerStart = 4500;
+  TxByteCount = 2048;
+  RxByteCount = 5120;
+  PKM600_Tick();
+  EXPECT_EQ(CommsTxRate, 0.0);  // not a second yet
+  now_ = 5500;
+  PKM600_Tick();
+  EXPECT_EQ(CommsTxRate, 2.0);
+  EXPECT_EQ(CommsRxRate, 5.0);
+  EXPECT_EQ(TxByteCount, 0);
+  EXPECT_EQ(RateTimerStart, 5500);
+  RxByteCount = 1024;
+  now_ = 8000;  // longer than a second: not scaled
+  PKM600_Tick();
+  EXPECT_EQ(CommsRxRate, 1.0);
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+// CPU share of the program with a PKM600 connected and streaming at 20 Hz: the real
+// main loop (periodic procedure, readouts, auto-range, display composed and shown,
+// offscreen) and the serial service thread, against the simulated picoammeter on a
+// pseudo-terminal, for 10 s of wall time. The simulator's own threads are not counted.
+// Usage: pkm_connected_bench [seconds]. Prints the figures; exit status 2 when the
+// program cannot start or connect.
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "core/app.h"
+#include "core/core_state.h"
+#include "core/main_loop.h"
+#include "core/settings.h"
+#include "graph/graph_state.h"
+#include "links/links_state.h"
+#include "picoammeter/pkm_controls.h"
+#include "picoammeter/pkm_state.h"
+#include "platform/files.h"
+#include "ribbon/ribbon_state.h"
+#include "sim/pkm_sim.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int64_t kCom = 7;
+constexpr double kDefaultSeconds = 10.0;
+constexpr double kWarmUpSeconds = 1.0;
+
+double ProcessCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+double WallSeconds() {
+  using Clock = std::chrono::steady_clock;
+  static const Clock::time_point start = Clock::now();
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+std::set<std::string> ThreadIds() {
+  std::set<std::string> ids;
+  for (const auto& entry : fs::directory_iterator("/proc/self/task")) ids.insert(entry.path().filename().string());
+  return ids;
+}
+
+// CPU seconds of the given threads of this process.
+double ThreadsCpuSeconds(const std::set<std::string>& tids) {
+  double total = 0;
+  for (const std::string& tid : tids) {
+    std::ifstream in("/proc/self/task/" + tid + "/schedstat");
+    double ns = 0;
+    if (in >> ns) total += ns / 1e9;
+  }
+  return total;
+}
+
+long RunFor(double seconds) {
+  long passes = 0;
+  const double end = WallSeconds() + seconds;
+  while (WallSeconds() < end) {
+    ALL_RunMainLoopPass();
+    ++passes;
+  }
+  return passes;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const double seconds = argc > 1 ? std::atof(argv[1]) : kDefaultSeconds;
+  setenv("QT_QPA_PLATFORM", "offscreen", 0);
+
+  const fs::path folder = fs::temp_directory_path() / ("zelo-pkm-bench-" + std::to_string(getpid()));
+  fs::create_directories(folder / "settings");
+  const fs::path assets = fs::path(plat::ProgramFolder()) / ".." / "app";
+  std::error_code ec;
+  for (const char* sub : {"graphics", "languages", "help"}) {
+    if (fs::exists(assets / sub)) fs::copy(assets / sub, folder / sub, fs::copy_options::recursive, ec);
+  }
+  plat::SetWorkingFolder(folder.string());
+  std::ofstream(folder / "settings" / "system_settings.json")
+      << R"({"general": {"activeInstrument": "PKM600"}, "pkm": {"pkm600ComPort": )" << kCom << "}}";
+
+  if (ALL_StartProgram() == 0) {
+    std::fprintf(stderr, "start-up failed\n");
+    return 2;
+  }
+  const std::set<std::string> before = ThreadIds();
+  auto instrument = std::make_unique<sim::PkmSim>(kCom, calEraseGuard);
+  std::set<std::string> simThreads;
+  for (const std::string& id : ThreadIds()) {
+    if (before.count(id) == 0) simThreads.insert(id);
+  }
+  pkmSampleRate = 2;  // 20 Hz
+  PKM_UpdateControls();
+  ConnectRequestFlag = 1;
+  RunFor(kWarmUpSeconds);
+  if (InstrumentState != 1) {
+    std::fprintf(stderr, "not connected (state %lld)\n", static_cast<long long>(InstrumentState.load()));
+    ALL_EndProgram();
+    return 2;
+  }
+
+  const double cpu0 = ProcessCpuSeconds() - ThreadsCpuSeconds(simThreads);
+  const double wall0 = WallSeconds();
+  const int64_t sent0 = instrument->PacketsSent();
+  const long passes = RunFor(seconds);
+  const double cpu = ProcessCpuSeconds() - ThreadsCpuSeconds(simThreads) - cpu0;
+  const double wall = WallSeconds() - wall0;
+  const int64_t packets = instrument->PacketsSent() - sent0;
+  const bool shown = ScreenOpenFlag == 1;
+  const std::string download = CalDownloadStatus;
+
+  ALL_EndProgram();
+  instrument.reset();
+  fs::remove_all(folder, ec);
+
+  std::printf("PKM600 connected at 20 Hz: %.2f s wall, %.3f s CPU (simulator excluded), %ld passes "
+              "(%.0f per second), %lld packets (%.1f per second), download %s, display %s\n",
+              wall, cpu, passes, passes / wall, static_cast<long long>(packets), packets / wall,
+              download.c_str(), shown ? "shown" : "closed");
+  std::printf("CPU time / wall time = %.4f\n", cpu / wall);
+  return 0;
+}

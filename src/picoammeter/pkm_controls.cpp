@@ -72,11 +72,11 @@ void ApplySource(float* volts, const std::string& polarity, std::string* text) {
 
 }  // namespace
 
-int64_t PKM_RateIndexOf(double sampleRate) {
-  if (std::isnan(sampleRate)) return -1;
+int64_t PKM_RateIndexOf(double rateValue) {
+  if (std::isnan(rateValue)) return -1;
   // Far outside the table every value is "any other": no need to round it exactly.
-  if (sampleRate < -1.0 || sampleRate > 4.0) return sampleRate < 0 ? -1 : 4;
-  return static_cast<int64_t>(std::lround(sampleRate));
+  if (rateValue < -1.0 || rateValue > 4.0) return rateValue < 0 ? -1 : 4;
+  return static_cast<int64_t>(std::lround(rateValue));
 }
 
 int64_t PKM_UpdateControls() { return PKM_ApplyControlValues(); }

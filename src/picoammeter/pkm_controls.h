@@ -43,7 +43,7 @@ std::string PKM_FormatCurrent(double value, int64_t rangeIndex, int64_t decimals
 
 // The sample-rate index nearest to a stored sample-rate value; -1 for a value that
 // is not a number. Pure.
-int64_t PKM_RateIndexOf(double sampleRate);
+int64_t PKM_RateIndexOf(double rateValue);
 
 // Copies the control values that the packet decoder reads (range indices, averaging
 // counts, autoRunOnConnect, IsRecording) into PKM_DecoderInputs. Main thread.

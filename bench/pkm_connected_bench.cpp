@@ -16,9 +16,9 @@
 #include <set>
 #include <string>
 
-#include "core/app.h"
+#include "app/app.h"
 #include "core/core_state.h"
-#include "core/main_loop.h"
+#include "app/main_loop.h"
 #include "core/settings.h"
 #include "graph/graph_state.h"
 #include "links/links_state.h"

@@ -10,6 +10,7 @@
 #include <mutex>
 #include <vector>
 
+#include "app/globals.h"
 #include "core/core_state.h"
 #include "links/links_state.h"
 #include "picoammeter/calibration/pkm_cal_state.h"

@@ -6,8 +6,10 @@
 
 #include "common/common_state.h"
 #include "core/core_state.h"
+#include "core/model_row.h"
 #include "core/settings.h"
 #include "links/links_state.h"
+#include "picoammeter/pkm_channels.h"
 #include "picoammeter/pkm_registers.h"
 #include "picoammeter/pkm_state.h"
 #include "platform/numtext.h"
@@ -145,4 +147,4 @@ void PKM_PublishDecoderInputs() {
   PKM_DecoderInputs.isRecording = IsRecording;
 }
 
-bool PKM_IsDualChannelModel() { return activeInstrument == "PKM620"; }
+bool PKM_IsDualChannelModel() { return ALL_ActiveModelRow().channels == &kPkmDualChannels; }

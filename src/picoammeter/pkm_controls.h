@@ -49,5 +49,6 @@ int64_t PKM_RateIndexOf(double rateValue);
 // counts, autoRunOnConnect, IsRecording) into PKM_DecoderInputs. Main thread.
 void PKM_PublishDecoderInputs();
 
-// True when the active model is the two-channel PKM620. Main thread.
+// True when the active model has two input channels (its row names the dual channel
+// table). Main thread.
 bool PKM_IsDualChannelModel();

@@ -7,6 +7,7 @@
 #include "common/common_state.h"
 #include "common/translate.h"
 #include "core/core_state.h"
+#include "core/model_row.h"
 #include "core/settings.h"
 #include "graph/graph_state.h"
 #include "graph/mouse.h"
@@ -37,10 +38,9 @@ constexpr double kBytesPerKilobyte = 1024.0;
 
 std::function<void()> gAutoRunObserver;
 
-// The link of one model: its COM port and the calibration file its download writes.
+// The link of one model: the setting that holds its COM port.
 struct PkmModel {
   const int64_t* comPort;
-  const char* calibrationFile;
 };
 
 // Closes the link from the Connect toggle; no settings go out, so the instrument keeps
@@ -59,7 +59,9 @@ void Connect(const PkmModel& model) {
   LastPollTime = plat::ElapsedMs();
   PKM_SourceOutputState = "On";
   PKM_CalDownloadState = 0;
-  PKM_LinkCalibrationFile = model.calibrationFile;
+  // The download writes the calibration file that the model's row names.
+  const char* file = ALL_ActiveModelRow().calibrationJson;
+  PKM_LinkCalibrationFile = file != nullptr ? file : "";
   PKM_LinkIdentity = DeviceId;
   PKM_LinkIdentityChanged = 0;
   PKM_SendSettings();
@@ -103,15 +105,15 @@ int64_t Tick(const PkmModel& model) {
     ALL_OpenDrawingScreen();
   }
 
-  // The decoder sees the recorder and the settings as they are now; the download's
-  // texts are made here from its status code.
+  // The decoder sees the recorder and the settings as they are now.
   PKM_PublishDecoderInputs();
-  const int64_t download = PKM_CalDownloadStatusCode;
-  CalDownloadStatus = PKM_CalTileText(download);
-  PKM_CalDownloadStatusText = PKM_CalSuffixText(download);
-
   {
     std::lock_guard<std::mutex> hold(CommsMutex);
+    // The download's texts, made here from its status code; under the lock, so that
+    // they belong to the same packet as the link state.
+    const int64_t download = PKM_CalDownloadStatusCode;
+    CalDownloadStatus = PKM_CalTileText(download);
+    PKM_CalDownloadStatusText = PKM_CalSuffixText(download);
     StepConnection(model);
   }
   ConnectRequestFlag = 0;
@@ -135,8 +137,8 @@ int64_t Tick(const PkmModel& model) {
 
 }  // namespace
 
-int64_t PKM600_Tick() { return Tick({&pkm600ComPort, "settings/PKM600_cal.JSON"}); }
+int64_t PKM600_Tick() { return Tick({&pkm600ComPort}); }
 
-int64_t PKM620_Tick() { return Tick({&pkm620ComPort, "settings/PKM620_cal.JSON"}); }
+int64_t PKM620_Tick() { return Tick({&pkm620ComPort}); }
 
 void PKM_SetAutoRunObserverForTest(std::function<void()> observer) { gAutoRunObserver = std::move(observer); }

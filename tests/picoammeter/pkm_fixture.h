@@ -10,6 +10,7 @@
 #include <memory>
 #include <thread>
 
+#include "app/globals.h"
 #include "core/core_state.h"
 #include "core/settings.h"
 #include "links/links_state.h"

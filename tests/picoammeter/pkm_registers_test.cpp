@@ -1,6 +1,7 @@
 // The picoammeter's settings as register-write frames on a pseudo-terminal instrument.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
@@ -121,8 +122,8 @@ TEST_F(PkmRegistersTest, SettingsBecomeFramesFromRegister31Down) {
   };
   for (const SendCase& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_TRUE(ALL_InitialiseGlobals());
-    status_USB = 1;  // the port stays open across the cases
+    PKM_ResetState();  // the link stays open across the cases
+    std::fill(std::begin(RegisterImage), std::end(RegisterImage), 0);
     c.setup();
     const Registers first = Send();
     for (const auto& [address, value] : c.first) EXPECT_EQ(first.at(address), value) << "register " << address;

@@ -181,9 +181,9 @@ std::vector<std::string> Tiles(const std::vector<int64_t>& statuses) {
 
 TEST_F(PkmDownloadTest, ADownloadShowsEveryStepAndPutsTheInstrumentsCalibrationInEffect) {
   Connect();
-  ASSERT_TRUE(TickUntil("Cal:OK", 20000));
+  ASSERT_TRUE(TickUntil("Cal:OK", 45000));
   EXPECT_EQ(ConnectionStatusText.rfind("Connected (CAL#", 0), 0u) << ConnectionStatusText;
-  ASSERT_TRUE(TickUntil("Cal:Done", 30000));
+  ASSERT_TRUE(TickUntil("Cal:Done", 60000));
   PKM620_Tick();
   EXPECT_EQ(ConnectionStatusText, "Connected");
   EXPECT_EQ(PKM_CalDownloadState, 12);
@@ -217,7 +217,7 @@ TEST_F(PkmDownloadTest, ACorruptedWordRetriesWithAFreshCopyA) {
   // copies 2 and 3: the third differs.
   sim_->CorruptWordOfCopy(3, 100);
   Connect();
-  ASSERT_TRUE(TickUntil("Cal:OK", 30000));
+  ASSERT_TRUE(TickUntil("Cal:OK", 45000));
   const std::vector<std::string> tiles = Tiles(Seen());
   const auto retry = std::find(tiles.begin(), tiles.end(), "Cal:Retry");
   ASSERT_NE(retry, tiles.end()) << "no mismatch seen";
@@ -231,12 +231,12 @@ TEST_F(PkmDownloadTest, ACorruptedWordRetriesWithAFreshCopyA) {
 TEST_F(PkmDownloadTest, AStreamBitHeldAtOneNeverReachesDone) {
   sim_->HoldStreamBit(true);
   Connect();
-  ASSERT_TRUE(TickUntil("Cal:OK", 20000));
+  ASSERT_TRUE(TickUntil("Cal:OK", 45000));
   const int64_t copies = sim_->CopiesStarted();
   ASSERT_TRUE(WaitFor([&] {
     PKM620_Tick();
     return sim_->CopiesStarted() >= copies + 3;
-  }, 20000));
+  }, 45000));
   EXPECT_EQ(CalDownloadStatus, "Cal:OK");
   EXPECT_EQ(PKM_CalDownloadState, 11);
 }

@@ -85,9 +85,11 @@ TEST_F(PkmTickTest, ASilentInstrumentIsDroppedByTheWatchdog) {
   Click();
   ASSERT_TRUE(TickUntil([] { return InstrumentState == 1; }));
   sim_->Stall(true);
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // packets in flight land
-  now_ = LastGoodPacketTime + 2001;
-  ASSERT_TRUE(WaitFor([] { return status_USB == 0; }));
+  // Packets still in flight stamp the held clock's time again: keep moving past them.
+  ASSERT_TRUE(WaitFor([this] {
+    now_ = LastGoodPacketTime + 2001;
+    return status_USB == 0;
+  }));
   EXPECT_EQ(InstrumentState, 0);
   PKM600_Tick();
   EXPECT_EQ(ConnectionStatusText, "Disconnected");

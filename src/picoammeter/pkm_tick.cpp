@@ -7,6 +7,7 @@
 #include "common/common_state.h"
 #include "common/translate.h"
 #include "core/core_state.h"
+#include "core/log.h"
 #include "core/model_row.h"
 #include "core/settings.h"
 #include "graph/graph_state.h"
@@ -82,11 +83,19 @@ void StepConnection(const PkmModel& model) {
       if (ConnectRequestFlag == 1) Connect(model);
       break;
     case 11:
-      ConnectionStatusText = "Connecting...";
-      if (ConnectRequestFlag == 1) Disconnect();
-      break;
     case 1:
-      ConnectionStatusText = ALL_Translate("Connected") + PKM_CalDownloadStatusText;
+      if (status_USB == 0) {
+        // The port went away under the link (an unplugged adapter): the watchdog only
+        // watches an open port, so the link is dropped here instead of showing
+        // "Connected" for ever.
+        ALL_WriteLog("PKM: the serial port is gone; the link is dropped");
+        Disconnect();
+        ConnectionStatusText = ALL_Translate("Disconnected");
+        break;
+      }
+      ConnectionStatusText = InstrumentState == 11
+                                 ? "Connecting..."
+                                 : ALL_Translate("Connected") + PKM_CalDownloadStatusText;
       if (ConnectRequestFlag == 1) Disconnect();
       break;
     default:

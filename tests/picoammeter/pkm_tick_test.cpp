@@ -95,6 +95,16 @@ TEST_F(PkmTickTest, ASilentInstrumentIsDroppedByTheWatchdog) {
   EXPECT_EQ(ConnectionStatusText, "Disconnected");
 }
 
+TEST_F(PkmTickTest, AVanishedPortIsDroppedNotShownConnected) {
+  Click();
+  ASSERT_TRUE(TickUntil([] { return InstrumentState == 1; }));
+  sim_->Vanish();
+  ASSERT_TRUE(TickUntil([] { return InstrumentState == 0; }));
+  EXPECT_EQ(ConnectionStatusText, "Disconnected");
+  EXPECT_EQ(ServiceStopFlag, 1);
+  EXPECT_EQ(status_USB, 0);
+}
+
 TEST_F(PkmTickTest, OneAutomaticStartPerConnection) {
   autoRunOnConnect = 1;
   for (int connection = 1; connection <= 2; ++connection) {

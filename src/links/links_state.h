@@ -9,7 +9,10 @@
 //   2. the serial port lock (inside plat serial calls) or FtdiMutex (around every FTDI
 //      device call); each is a leaf: nothing is taken while either is held.
 // The signature analysers' data lock (SGX_DataMutex) is a leaf as well: no other lock
-// is taken while it is held. Nothing here ever waits for a thread while holding a
+// is taken while it is held. The power analyser's receive lock (its line state; the
+// service thread only tries it, a connect takes it under CommsMutex) sits between 1
+// and 2: only the serial port lock is taken while it is held. The power analyser's
+// debug-log and report-settings locks are leaves. Nothing here ever waits for a thread while holding a
 // lock, except the joins of the service thread, which first tell it to end (its wait
 // for CommsMutex gives up when it is told so).
 //

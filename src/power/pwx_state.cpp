@@ -3,8 +3,6 @@
 
 #include <algorithm>
 
-#include "power/pwx_link.h"
-
 namespace {
 
 constexpr double kDefaultVoltageRangeV = 300.0;   // volts
@@ -34,9 +32,116 @@ int64_t PWX_VoltageTraceOn;
 int64_t PWX_ShowCurrentTrace;
 int64_t PWX_TimingStatsFlag;
 int64_t PWX_CloseWindowRequest;
+int64_t decimationAlgo;
 
-void PWX_ResetState() {
-  PWX_CommsState = "Off";
+double PWX_VoltageSamples[kPwxRingSamples];
+double PWX_CurrentSamples[kPwxRingSamples];
+std::atomic<int64_t> SampleBuffer;
+std::atomic<int64_t> LastWholeBlock;
+std::atomic<int64_t> PWX_NewestBlock;
+std::atomic<int64_t> PWX_ProcessedBlock;
+std::atomic<int64_t> PWX_DecimationValid;
+int64_t SamplePointer;
+
+std::atomic<double> PWX_Urms;
+std::atomic<double> PWX_Irms;
+std::atomic<double> PWX_ActivePower;
+std::atomic<double> PWX_ApparentPower;
+std::atomic<double> PWX_ReactivePower;
+std::atomic<double> PWX_PowerFactor;
+std::atomic<double> PWX_Frequency;
+std::atomic<double> PWX_VoltagePeakPos;
+std::atomic<double> PWX_VoltagePeakNeg;
+std::atomic<double> PWX_CurrentPeakPos;
+std::atomic<double> PWX_CurrentPeakNeg;
+
+std::string PWX_RxLineBuffer;
+std::atomic<int64_t> PWX_ParseStatus;
+std::atomic<int64_t> PWX_ResultPacketCount;
+std::atomic<int64_t> PWX_SamplePacketCount;
+std::atomic<int64_t> PWX_GoodPackets;
+std::atomic<int64_t> PWX_BadPackets;
+std::atomic<int64_t> ResyncCount;
+std::atomic<int64_t> ZeroReadCount;
+std::atomic<int64_t> PortVanishedCount;
+std::atomic<int64_t> UsbLossCount;
+std::atomic<int64_t> PWX_PeakBufferBytes;
+std::atomic<int64_t> PWX_LastBuffer;
+std::atomic<int64_t> LastGoodAge;
+std::atomic<int64_t> PWX_LinkStartTime;
+int64_t PWX_ShownResultCount;
+
+std::string PWX_CommsState;
+int64_t PWX_VoltageGainCode;
+int64_t PWX_CurrentGain;
+int64_t PWX_StoreCalRequest;
+int64_t PWX_EraseCalRequest;
+int64_t PWX_CalUploadRequest;
+int64_t CalWritePending;
+int64_t PWX_ConnectStep;
+int64_t PWX_ConnectStepTime;
+
+double PWX_BlkVoltageMax;
+double PWX_BlkVoltageMin;
+double PWX_BlkCurrentMax;
+double PWX_BlkCurrentMin;
+double PWX_BlkVoltageMean;
+double PWX_BlkCurrentMean;
+double PWX_BlkVoltageRms;
+double PWX_BlkCurrentRms;
+double PWX_BlkPowerMean;
+double PWX_FilterX1;
+double PWX_FilterX2;
+double PWX_FilterY1;
+double PWX_FilterY2;
+double PWX_FilterPrevOutput;
+int64_t PWX_CrossingCount;
+double PWX_CrossingStart;
+double PWX_BlockVrms[kPwxHistorySlots];
+double PWX_BlockIrms[kPwxHistorySlots];
+double PWX_BlockFrequency[kPwxHistorySlots];
+double PWX_BlockPower[kPwxHistorySlots];
+double PWX_BlockApparentPower[kPwxHistorySlots];
+int64_t PWX_BlockCount;
+
+double PWX_LastVoltageRange;
+double PWX_LastCurrentRange;
+int64_t PWX_TimebaseIndex;
+std::string PWX_TimebaseText;
+double PWX_TimebaseSeconds;
+int64_t PWX_AcquisitionIndex;
+std::string PWX_AcquisitionLabel;
+double PWX_AcquisitionSeconds;
+int64_t PWX_AcquisitionFactor;
+
+int64_t PWX_RecordRequest;
+int64_t PWX_SynthStartTime;
+double PWX_AcqSumV2;
+double PWX_AcqSumI2;
+double PWX_AcqSumP;
+int64_t PWX_AcqBlockCount;
+int64_t PWX_AcqSampleCount;
+
+int64_t PWX_SynthColumn1[kPwxSynthSlots];
+double PWX_SynthColumn2[kPwxSynthSlots];
+int64_t PWX_SynthColumn3[kPwxSynthSlots];
+double PWX_SynthColumn4[kPwxSynthSlots];
+double PWX_SynthColumn5[kPwxSynthSlots];
+double PWX_SynthColumn6[kPwxSynthSlots];
+double PWX_SynthColumn7[kPwxSynthSlots];
+
+int64_t PWX_MutexWaitTime;
+int64_t PWX_PerfStepSum;
+int64_t PWX_PerfMaxTime;
+int64_t PWX_BlockProcessTime;
+int64_t PWX_PerfTimeSum;
+int64_t PWX_PerfSum;
+int64_t PWX_PerfPeak;
+int64_t PWX_PerfLastLog;
+
+namespace {
+
+void ResetDisplayState() {
   decimationAlgo = 0;
   for (auto& box : PWX_ReadoutBox) std::ranges::fill(box, 0);
   for (std::string& text : PWX_ReadoutValue) text.clear();
@@ -62,4 +167,100 @@ void PWX_ResetState() {
   PWX_CloseWindowRequest = 0;
 }
 
-int64_t decimationAlgo;
+void ResetRingAndResults() {
+  std::ranges::fill(PWX_VoltageSamples, 0.0);
+  std::ranges::fill(PWX_CurrentSamples, 0.0);
+  SampleBuffer = 0;
+  LastWholeBlock = 0;
+  PWX_NewestBlock = 0;
+  PWX_ProcessedBlock = 0;
+  PWX_DecimationValid = 0;
+  SamplePointer = 0;
+  for (std::atomic<double>* value :
+       {&PWX_Urms, &PWX_Irms, &PWX_ActivePower, &PWX_ApparentPower, &PWX_ReactivePower,
+        &PWX_PowerFactor, &PWX_Frequency, &PWX_VoltagePeakPos, &PWX_VoltagePeakNeg,
+        &PWX_CurrentPeakPos, &PWX_CurrentPeakNeg}) {
+    value->store(0.0);
+  }
+  PWX_RxLineBuffer.clear();
+  for (std::atomic<int64_t>* counter :
+       {&PWX_ParseStatus, &PWX_ResultPacketCount, &PWX_SamplePacketCount, &PWX_GoodPackets,
+        &PWX_BadPackets, &ResyncCount, &ZeroReadCount, &PortVanishedCount, &UsbLossCount,
+        &PWX_PeakBufferBytes, &PWX_LastBuffer, &LastGoodAge, &PWX_LinkStartTime}) {
+    counter->store(0);
+  }
+  PWX_ShownResultCount = -1;
+}
+
+void ResetCommandsAndProcessing() {
+  PWX_CommsState = "Off";
+  PWX_VoltageGainCode = 0;
+  PWX_CurrentGain = 0;
+  PWX_StoreCalRequest = 0;
+  PWX_EraseCalRequest = 0;
+  PWX_CalUploadRequest = 0;
+  CalWritePending = 0;
+  PWX_ConnectStep = 0;
+  PWX_ConnectStepTime = 0;
+
+  PWX_BlkVoltageMax = PWX_BlkVoltageMin = 0.0;
+  PWX_BlkCurrentMax = PWX_BlkCurrentMin = 0.0;
+  PWX_BlkVoltageMean = PWX_BlkCurrentMean = 0.0;
+  PWX_BlkVoltageRms = PWX_BlkCurrentRms = 0.0;
+  PWX_BlkPowerMean = 0.0;
+  PWX_FilterX1 = PWX_FilterX2 = PWX_FilterY1 = PWX_FilterY2 = 0.0;
+  PWX_FilterPrevOutput = 0.0;
+  PWX_CrossingCount = 0;
+  PWX_CrossingStart = 0.0;
+  // Only entries below the count are ever written: clearing those keeps the whole
+  // history zero without touching its 40 MB at every start.
+  const int64_t used = std::clamp<int64_t>(PWX_BlockCount, 0, kPwxHistorySlots);
+  for (double* history : {PWX_BlockVrms, PWX_BlockIrms, PWX_BlockFrequency, PWX_BlockPower,
+                          PWX_BlockApparentPower}) {
+    std::fill(history, history + used, 0.0);
+  }
+  PWX_BlockCount = 0;
+}
+
+void ResetSelectionsAndSynth() {
+  PWX_LastVoltageRange = 0.0;
+  PWX_LastCurrentRange = 0.0;
+  PWX_TimebaseIndex = 0;
+  PWX_TimebaseText = "100ms";
+  PWX_TimebaseSeconds = 0.1;
+  PWX_AcquisitionIndex = 0;
+  PWX_AcquisitionLabel = "100ms";
+  PWX_AcquisitionSeconds = 0.1;
+  PWX_AcquisitionFactor = 1;
+
+  PWX_RecordRequest = 0;
+  PWX_SynthStartTime = 0;
+  PWX_AcqSumV2 = PWX_AcqSumI2 = PWX_AcqSumP = 0.0;
+  PWX_AcqBlockCount = 0;
+  PWX_AcqSampleCount = 0;
+  std::ranges::fill(PWX_SynthColumn1, 0);
+  std::ranges::fill(PWX_SynthColumn2, 0.0);
+  std::ranges::fill(PWX_SynthColumn3, 0);
+  std::ranges::fill(PWX_SynthColumn4, 0.0);
+  std::ranges::fill(PWX_SynthColumn5, 0.0);
+  std::ranges::fill(PWX_SynthColumn6, 0.0);
+  std::ranges::fill(PWX_SynthColumn7, 0.0);
+
+  PWX_MutexWaitTime = 0;
+  PWX_PerfStepSum = 0;
+  PWX_PerfMaxTime = 0;
+  PWX_BlockProcessTime = 0;
+  PWX_PerfTimeSum = 0;
+  PWX_PerfSum = 0;
+  PWX_PerfPeak = 0;
+  PWX_PerfLastLog = 0;
+}
+
+}  // namespace
+
+void PWX_ResetState() {
+  ResetDisplayState();
+  ResetRingAndResults();
+  ResetCommandsAndProcessing();
+  ResetSelectionsAndSynth();
+}

@@ -7,13 +7,25 @@
 // 13100 (with its window and gadget as the last event's) for PWX_Tick.
 constexpr int64_t kPwxSettingsWindow = 2362;
 
-// Once per main-loop pass for PWX70 and PWX700: layout on ResizePendingFlag (closing
-// and reopening the drawing screen around it), mouse handling, the gadget events of
-// window 2362, closing that window on PWX_CloseWindowRequest, the connection sequence
-// and the synthetic test signal. Main thread. Returns 0.
+// PWX70 link states in InstrumentState.
+constexpr int64_t kPwxDisconnected = 0;
+constexpr int64_t kPwxConnecting = 11;
+constexpr int64_t kPwxConnected = 1;
+
+// Once per main-loop pass for PWX70 and PWX700, in this order: relayout on
+// ResizePendingFlag, the mouse (only while window 2362 is closed), the PWX700 connect
+// sequence, window 2362's events, the range application, the synthetic feed and (not
+// PWX70) the block path, then for the PWX70 its link states under CommsMutex (connect
+// and disconnect on ConnectRequestFlag, the status text), its readout texts and the
+// data rates. Main thread; blocks 100 ms on a PWX70 connect, 50 ms on its disconnect,
+// 250 ms in step 10 of the PWX700 sequence. Returns 0.
 int64_t PWX_Tick();
 
 // When timing statistics are on and 5000 ms have passed since the last line, appends a
 // "PERF" line of the main loop's pass and redraw statistics to "PWX70_debug_log.txt".
 // Main thread, once per pass for the PWX70. Returns 0.
 int64_t PWX70_WritePerfLogLine();
+
+// Handles window 2362: the pass's gadget event, the close request and its live
+// readings. Main thread, from PWX_Tick. Returns 0.
+int64_t PWX_HandleSettingsWindow();

@@ -1,4 +1,4 @@
-// The PWX70's calibration file.
+// The power analysers' calibration files.
 #pragma once
 #include <cstdint>
 #include <string_view>
@@ -7,3 +7,7 @@
 // computes its coefficients; a missing file leaves them as they were. Main thread.
 // Returns 0.
 int64_t PWX70_LoadCalibrationFile(std::string_view file);
+
+// Reads the PWX700's key=value calibration file ("PWX_cal.txt") and computes the
+// per-range gain and offset pairs from it. Main thread. Returns 0.
+int64_t PWX700_LoadCalibrationFile(std::string_view file);

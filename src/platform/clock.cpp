@@ -59,6 +59,10 @@ Hook<DateTime>& LocalTimeHook() {
   static Hook<DateTime> hook;
   return hook;
 }
+Hook<DateTime>& UtcTimeHook() {
+  static Hook<DateTime> hook;
+  return hook;
+}
 
 DateTime FromSystemClock(bool local) {
   using namespace std::chrono;
@@ -109,7 +113,10 @@ DateTime LocalNow() {
   return FromSystemClock(true);
 }
 
-DateTime UtcNow() { return FromSystemClock(false); }
+DateTime UtcNow() {
+  if (auto hook = UtcTimeHook().Get()) return (*hook)();
+  return FromSystemClock(false);
+}
 
 std::string FormatDate(std::string_view mask, const DateTime& t) {
   struct Field {
@@ -158,6 +165,10 @@ void SetElapsedMsSourceForTest(std::function<int64_t()> source) {
 
 void SetLocalTimeSourceForTest(std::function<DateTime()> source) {
   LocalTimeHook().Install(std::move(source));
+}
+
+void SetUtcTimeSourceForTest(std::function<DateTime()> source) {
+  UtcTimeHook().Install(std::move(source));
 }
 
 }  // namespace plat

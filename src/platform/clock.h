@@ -32,5 +32,6 @@ const char* MonthAbbrev(int month);
 // Test hooks: replace the clocks until reset with nullptr. Not for program code.
 void SetElapsedMsSourceForTest(std::function<int64_t()> source);
 void SetLocalTimeSourceForTest(std::function<DateTime()> source);
+void SetUtcTimeSourceForTest(std::function<DateTime()> source);
 
 }  // namespace plat

@@ -239,6 +239,55 @@ bool ReplaceFileAtomic(std::string_view path, std::string_view bytes) {
   return true;
 }
 
+namespace {
+constexpr size_t kReplacerBufferBytes = 1 << 16;   // written out in blocks of this size
+}  // namespace
+
+FileReplacer::FileReplacer(std::string_view path) : target_(NativePath(path)) {
+  if (target_.empty()) return;
+  temp_ = target_ + ".tmp-XXXXXX";
+  fd_ = ::mkostemp(temp_.data(), O_CLOEXEC);
+  if (fd_ < 0) return;
+  ok_ = ::fchmod(fd_, kNewFileMode) == 0;
+  buffer_.reserve(kReplacerBufferBytes);
+}
+
+FileReplacer::~FileReplacer() {
+  if (fd_ < 0) return;
+  ::close(fd_);
+  ::unlink(temp_.c_str());
+}
+
+void FileReplacer::Drain() {
+  if (fd_ >= 0 && ok_ && !buffer_.empty()) ok_ = WriteAll(fd_, buffer_);
+  buffer_.clear();
+}
+
+void FileReplacer::Write(std::string_view bytes) {
+  if (!Ok()) return;
+  buffer_.append(bytes);
+  if (buffer_.size() >= kReplacerBufferBytes) Drain();
+}
+
+bool FileReplacer::Commit() {
+  if (fd_ < 0) return false;
+  Drain();
+  bool ok = ok_ && ::fsync(fd_) == 0;
+  ok = CloseChecked(fd_) && ok;
+  fd_ = -1;
+  if (ok) ok = ::rename(temp_.c_str(), target_.c_str()) == 0;
+  if (!ok) {
+    ::unlink(temp_.c_str());
+    return false;
+  }
+  int dirFd = OpenRetry(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY);
+  if (dirFd >= 0) {
+    ::fsync(dirFd);
+    ::close(dirFd);
+  }
+  return true;
+}
+
 std::vector<std::string> SplitLines(std::string_view text) {
   std::vector<std::string> lines;
   size_t start = 0;

@@ -42,6 +42,31 @@ bool AppendFile(std::string_view path, std::string_view bytes);  // create when 
 // as it was, the temporary file is removed and false is returned.
 bool ReplaceFileAtomic(std::string_view path, std::string_view bytes);
 
+// The same replace for a file written piece by piece, so that a large file is never
+// held whole in memory: Write appends (buffered), Commit flushes, syncs and renames
+// the temporary file over the target. Any failure, or destruction without Commit,
+// leaves the old target as it was and removes the temporary file. One thread at a
+// time per object.
+class FileReplacer {
+ public:
+  explicit FileReplacer(std::string_view path);   // Ok() tells whether it could start
+  ~FileReplacer();
+  FileReplacer(const FileReplacer&) = delete;
+  FileReplacer& operator=(const FileReplacer&) = delete;
+
+  bool Ok() const { return fd_ >= 0 && ok_; }
+  void Write(std::string_view bytes);   // a failure shows in Ok() and Commit()
+  bool Commit();                        // true when the new file is in place
+
+ private:
+  void Drain();
+  std::string target_;
+  std::string temp_;
+  std::string buffer_;
+  int fd_ = -1;
+  bool ok_ = true;
+};
+
 // Splits text into lines ending at LF, CR or CR LF (the line ends are dropped; a
 // final line without an end is kept, an empty text gives no lines).
 std::vector<std::string> SplitLines(std::string_view text);

@@ -91,6 +91,13 @@ int64_t TextGadget(int64_t window, int64_t number, int x, int y, int w, int h,
                    std::string_view text);     // static text
 int64_t CheckBoxGadget(int64_t window, int64_t number, int x, int y, int w, int h,
                        std::string_view text);
+// HTML view of a page given by URL ("file:///folder/page.html#anchor"): loads the page
+// and scrolls to the fragment's element (by id). SetGadgetText navigates to a new URL
+// (the same page only scrolls); GetGadgetText gives the URL shown. It runs no scripts,
+// fetches nothing from the network, and a link to a web address opens in the system's
+// browser instead of the view. Queues no events.
+int64_t WebViewGadget(int64_t window, int64_t number, int x, int y, int w, int h,
+                      std::string_view url);
 bool GadgetExists(int64_t gadget);
 void FreeGadget(int64_t gadget);   // also drops its queued events
 void SetGadgetText(int64_t gadget, std::string_view text);

@@ -4,8 +4,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextBrowser>
+#include <QUrl>
 
 #include "platform/ui_internal.h"
+#include "platform/ui_testing.h"
 
 namespace plat {
 
@@ -107,6 +111,20 @@ int64_t CheckBoxGadget(int64_t window, int64_t number, int x, int y, int w, int 
                    });
 }
 
+int64_t WebViewGadget(int64_t window, int64_t number, int x, int y, int w, int h,
+                      std::string_view url) {
+  return AddGadget(window, number, GadgetKind::WebView, x, y, w, h,
+                   [&](QWidget* parent, int64_t) {
+                     auto* view = new QTextBrowser(parent);
+                     // Local pages and anchors stay in the view; web addresses go to
+                     // the system's browser (QDesktopServices).
+                     view->setOpenLinks(true);
+                     view->setOpenExternalLinks(true);
+                     view->setSource(QUrl(uidetail::ToQ(url)));
+                     return view;
+                   });
+}
+
 bool GadgetExists(int64_t gadget) { return FindGadget(gadget) != nullptr; }
 
 void FreeGadget(int64_t gadget) {
@@ -135,6 +153,9 @@ void SetGadgetText(int64_t gadget, std::string_view text) {
       break;
     case GadgetKind::Image:
       break;   // an image gadget has no text
+    case GadgetKind::WebView:
+      static_cast<QTextBrowser*>(rec->widget.data())->setSource(QUrl(q));
+      break;
   }
 }
 
@@ -151,6 +172,9 @@ std::string GetGadgetText(int64_t gadget) {
       return uidetail::FromQ(static_cast<QLabel*>(rec->widget.data())->text());
     case GadgetKind::Image:
       return {};
+    case GadgetKind::WebView:
+      return uidetail::FromQ(
+          static_cast<QTextBrowser*>(rec->widget.data())->source().toString(QUrl::FullyEncoded));
   }
   return {};
 }
@@ -211,10 +235,18 @@ bool ClickGadgetAsUser(int64_t gadget) {
       return true;
     case GadgetKind::Text:
     case GadgetKind::Image:
+    case GadgetKind::WebView:
       return true;
   }
   return false;
 }
 
 }  // namespace uidetail
+
+int WebViewScrollForTest(int64_t gadget) {
+  GadgetRec* rec = FindGadgetRec(gadget);
+  if (!rec || rec->kind != GadgetKind::WebView) return -1;
+  return static_cast<QTextBrowser*>(rec->widget.data())->verticalScrollBar()->value();
+}
+
 }  // namespace plat

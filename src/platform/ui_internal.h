@@ -64,7 +64,7 @@ struct WindowRec {
 };
 
 // Gadget kinds; later kinds (combo box, list view, panel, canvas, ...) join here.
-enum class GadgetKind { Button, String, Text, CheckBox, Image };
+enum class GadgetKind { Button, String, Text, CheckBox, Image, WebView };
 
 struct GadgetRec {
   QPointer<QWidget> widget;

@@ -3,6 +3,7 @@
 #include "app/model_table.h"
 
 #include "app/setup_instrument.h"
+#include "common/common_state.h"
 #include "core/core_state.h"
 #include "graph/axis_scale.h"
 #include "picoammeter/calibration/pkm_cal_file.h"
@@ -24,7 +25,6 @@
 #include "power/pwx_state.h"
 #include "power/pwx_tick.h"
 #include "ribbon/compose.h"
-#include "ribbon/recorder.h"
 #include "ribbon/ribbon_setup_members.h"
 #include "signature/sgx_channels.h"
 #include "signature/sgx_comms.h"

@@ -13,7 +13,6 @@
 #include "picoammeter/pkm_registers.h"
 #include "picoammeter/pkm_state.h"
 #include "platform/numtext.h"
-#include "ribbon/recorder.h"
 
 namespace {
 

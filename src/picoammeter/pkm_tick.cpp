@@ -27,7 +27,6 @@
 #include "picoammeter/pkm_tick_testing.h"
 #include "platform/clock.h"
 #include "ribbon/dispatch.h"
-#include "ribbon/recorder.h"
 #include "ribbon/ribbon_state.h"
 
 namespace {

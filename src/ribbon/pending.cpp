@@ -1,7 +1,6 @@
 // Placeholders of the ribbon's buttons and the display composition
 // until the ribbon lands: each procedure does nothing and returns its failure value.
 #include "ribbon/compose.h"
-#include "ribbon/recorder.h"
 #include "ribbon/ribbon_buttons.h"
 
 int64_t ALL_ComposeMainDisplay() { return 0; }

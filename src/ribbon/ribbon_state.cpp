@@ -1,15 +1,11 @@
 // Storage and initial values of the ribbon's lasting state.
 #include "ribbon/ribbon_state.h"
 
-#include "ribbon/recorder.h"
-
 #include <algorithm>
 
 int64_t RibbonShown[kRibbonShownSlots];
 int64_t HelpTopic;
 
-int64_t IsRecording;
-int64_t SessionSampleCount;
 int64_t ConnectRequestFlag;
 std::string ConnectionStatusText;
 std::string CalDownloadStatus;
@@ -18,8 +14,6 @@ double CommsRxRate;
 int64_t RateTimerStart;
 
 void ALL_ResetRibbonState() {
-  IsRecording = 0;
-  SessionSampleCount = 0;
   ConnectRequestFlag = 0;
   ConnectionStatusText.clear();
   CalDownloadStatus.clear();

@@ -115,6 +115,10 @@ int64_t SGX_ColourHeader;
 int64_t SGX_ColourHeaderText;
 int64_t SGX_ColourUntested;
 
+std::vector<double> SessionVoltage;
+std::vector<double> SessionCurrent;
+std::vector<std::string> SessionTimestamp;
+
 void SGX_ResetState() {
   for (auto& row : SGX_TestPlan) {
     for (std::string& text : row) text.clear();
@@ -201,4 +205,8 @@ void SGX_ResetState() {
 
   for (const SgxColourRow& row : kSgxColourRows) *row.colour = row.initial;
   SGX_ColourUntested = kUntestedYellow;
+  // Emptied and given back: a loaded session can hold a million samples.
+  std::vector<double>().swap(SessionVoltage);
+  std::vector<double>().swap(SessionCurrent);
+  std::vector<std::string>().swap(SessionTimestamp);
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/threads.h"
 
@@ -154,6 +155,13 @@ extern int64_t SGX_ColourPanelText;
 extern int64_t SGX_ColourHeader;
 extern int64_t SGX_ColourHeaderText;
 extern int64_t SGX_ColourUntested;     // untested items; initial yellow 0x00FFFF
+
+// Samples of the signature analysers' session files, by sample index (volts, amperes,
+// UTC time text). Filled by ALL_LoadSessionJson; as long as the loaded session (an
+// index beyond the end reads as 0 or ""). Main thread.
+extern std::vector<double> SessionVoltage;
+extern std::vector<double> SessionCurrent;
+extern std::vector<std::string> SessionTimestamp;
 
 // Gives every signature-analyser global above its initial value (as noted, everything
 // else 0 or empty). Main thread, while the comms thread is not running.

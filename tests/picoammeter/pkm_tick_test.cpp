@@ -4,10 +4,10 @@
 
 #include <string>
 
+#include "common/common_state.h"
 #include "picoammeter/pkm_fixture.h"
 #include "picoammeter/pkm_state.h"
 #include "picoammeter/pkm_tick.h"
-#include "ribbon/recorder.h"
 #include "ribbon/ribbon_state.h"
 
 namespace {

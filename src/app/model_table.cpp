@@ -13,6 +13,7 @@
 #include "picoammeter/pkm_link.h"
 #include "picoammeter/pkm_model_setup.h"
 #include "picoammeter/pkm_readouts.h"
+#include "picoammeter/pkm_session_files.h"
 #include "picoammeter/pkm_setup_members.h"
 #include "picoammeter/pkm_tick.h"
 #include "platform/clock.h"
@@ -21,6 +22,7 @@
 #include "power/pwx_graph.h"
 #include "power/pwx_link.h"
 #include "power/pwx_model_setup.h"
+#include "power/pwx_session_files.h"
 #include "power/pwx_setup_members.h"
 #include "power/pwx_state.h"
 #include "power/pwx_tick.h"
@@ -30,6 +32,7 @@
 #include "signature/sgx_comms.h"
 #include "signature/sgx_main.h"
 #include "signature/sgx_model_setup.h"
+#include "signature/sgx_session_files.h"
 #include "tracer/control_values.h"
 #include "tracer/tracer_link.h"
 #include "tracer/trx_channels.h"
@@ -146,7 +149,8 @@ constexpr ModelRow SignatureAnalyser(const char* name) {
           .buildRibbon = SGX_BuildModelRibbon,
           .applyRestoredSetup = ApplyTracerControls,
           .menuEvent = HandleSignatureMenu,
-          .endThreads = SGX_EndCommsThread};
+          .endThreads = SGX_EndCommsThread,
+          .loadSession = ALL_LoadSessionJson};
 }
 
 // The models in the order in which they are compared.
@@ -166,7 +170,8 @@ constexpr ModelRow kModels[] = {
      .takeCloseRequest = PWX_TakeCloseRequest,
      .gadgetEventWindow = kPwxSettingsWindow,
      .passTiming = PWX_TimingStatsOn,
-     .afterPass = PWX70_WritePerfLogLine},
+     .afterPass = PWX70_WritePerfLogLine,
+     .loadSession = PWX70_LoadSessionJson},
     {.name = "PWX700",
      .kind = "Power Analyser",
      .family = ModelFamily::PowerAnalyser,
@@ -205,7 +210,8 @@ constexpr ModelRow kModels[] = {
      .redraw = RedrawPicoammeter,
      .loadModelData = PKM_LoadModelData,
      .buildRibbon = PKM_BuildSingleRibbon,
-     .applyRestoredSetup = ApplyPicoammeterControls},
+     .applyRestoredSetup = ApplyPicoammeterControls,
+     .loadSession = PKM_LoadSessionJson},
     {.name = "PKM620",
      .kind = "Dual Source Picoammeter",
      .family = ModelFamily::Picoammeter,
@@ -219,7 +225,8 @@ constexpr ModelRow kModels[] = {
      .redraw = RedrawPicoammeter,
      .loadModelData = PKM_LoadModelData,
      .buildRibbon = PKM_BuildDualRibbon,
-     .applyRestoredSetup = ApplyPicoammeterControls},
+     .applyRestoredSetup = ApplyPicoammeterControls,
+     .loadSession = PKM_LoadSessionJson},
     TracerHosted("PKM700", "Dual Source Picoammeter"),
     TracerHosted("PKM810", "HV Source-Picoammeter"),
     SignatureAnalyser("SGX400"),

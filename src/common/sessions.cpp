@@ -7,6 +7,7 @@
 
 #include "common/common_state.h"
 #include "common/experiment_files.h"
+#include "core/model_row.h"
 #include "platform/files.h"
 
 namespace {
@@ -75,5 +76,21 @@ int64_t ALL_ScanSessionFiles() {
             [](const std::string& a, const std::string& b) { return ALL_SessionFileBefore(a, b); });
   for (std::string& path : paths) SessionFileList[SessionFileCount++] = std::move(path);
   if (SessionFileCount > 0) SessionFileIndex = SessionFileCount - 1;
+  return 0;
+}
+
+int64_t ALL_StepSessionFile(int64_t delta) {
+  if (IsRecording == 1 || RecordingPaused == 1) return 0;
+  if (SessionFileCount == 0) ALL_ScanSessionFiles();
+  if (SessionFileCount == 0) return 0;
+  SessionFileIndex = std::clamp<int64_t>(SessionFileIndex + delta, 0, SessionFileCount - 1);
+  const std::string path = SessionFileList[SessionFileIndex];
+  if (path.empty()) return 0;
+  const ModelRow& row = ALL_ActiveModelRow();
+  // A file the loader refused leaves the display as it was: not marked as loaded.
+  if (row.loadSession == nullptr || row.loadSession(path) != 1) return 0;
+  SessionLoadedFlag = 1;
+  SessionFilePath = path;
+  if (row.redraw != nullptr) row.redraw();
   return 0;
 }

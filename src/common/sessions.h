@@ -19,8 +19,9 @@ bool ALL_SessionFileBefore(std::string_view a, std::string_view b);
 int64_t ALL_ScanSessionFiles();
 
 // Moves the current entry by delta (clamped to the list) and loads it with the active
-// model's session loader, then marks the session loaded and redraws the display.
-// Nothing while a recording runs or is paused; an empty list is scanned first and
-// nothing happens when it stays empty. The session counts as loaded only when the
-// loader took the file. Returns 0.
+// model's session loader (its row's loadSession); when the loader takes it, marks the
+// session loaded (SessionLoadedFlag, SessionFilePath) and redraws the display with the
+// row's redraw chain. A refused file, or a model without sessions, leaves the display
+// as it was. Nothing while a recording runs or is paused; an empty list is scanned
+// first and nothing happens when it stays empty. Returns 0.
 int64_t ALL_StepSessionFile(int64_t delta);

@@ -61,6 +61,10 @@ struct ModelRow {
   // model, so it must do nothing for threads not running (main thread); nullptr: the
   // family has none.
   int64_t (*endThreads)() = nullptr;
+  // Loads a saved session file of the model for display: 1 when taken, 0 when refused
+  // (the record on display stays as it was). nullptr: the model has no sessions. Main
+  // thread (the session browser and ALL_StepSessionFile).
+  int64_t (*loadSession)(std::string_view path) = nullptr;
 };
 
 // Installs the model table (kept by reference; the rows must live as long as the

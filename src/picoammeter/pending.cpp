@@ -5,3 +5,7 @@
 
 int64_t PKM_DrawMainGraph() { return 0; }
 int64_t PKM_RecordSample() { return 0; }
+
+#include "picoammeter/pkm_session_files.h"
+
+int64_t PKM_LoadSessionJson(std::string_view) { return 0; }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/globals.h"
 #include "common/json_stream.h"
 #include "core/core_state.h"
 #include "platform/clock.h"

@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "app/globals.h"
+#include "app/main_loop.h"
 #include "common/markdown.h"
 #include "core/core_state.h"
-#include "core/main_loop.h"
 #include "platform/files.h"
 #include "platform/ui.h"
 #include "platform/ui_testing.h"

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/globals.h"
 #include "common/pipeline.h"
 #include "core/core_state.h"
 #include "core/settings.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/globals.h"
 #include "core/core_state.h"
 #include "core/settings.h"
 #include "platform/clock.h"

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/globals.h"
 #include "common/common_state.h"
 #include "core/core_state.h"
 #include "platform/files.h"
@@ -64,6 +65,61 @@ TEST_F(SessionScan, ListsTheModelsJsonFilesInOrder) {
   EXPECT_EQ(SessionFileIndex, 0);
   EXPECT_EQ(SessionFileList[0], "");
   EXPECT_TRUE(plat::IsFolder("sessions/PWX70"));
+}
+
+// Each step loads the entry with the model's loader (here the signature analysers')
+// and marks the display as showing a loaded session only when the loader took it.
+TEST_F(SessionScan, SteppingLoadsWithTheModelsLoader) {
+  activeInstrument = "SGX400";
+  const std::string good = R"({"type": "session", "total_samples": 1, "samples": [[1.5, 2, "t"]]})";
+  testsupport::WriteAll("sessions/SGX400/S_part1.json", good);
+  testsupport::WriteAll("sessions/SGX400/S_part2.json", "{\"type\": \"session\"}");   // damaged
+  testsupport::WriteAll("sessions/SGX400/S_part10.json", good);
+
+  ALL_StepSessionFile(+1);   // an empty list is scanned first
+  ASSERT_EQ(SessionFileCount, 3);
+  EXPECT_EQ(SessionFileIndex, 2);   // the last one stays the last one
+  EXPECT_EQ(SessionFilePath, "sessions\\SGX400\\S_part10.json");
+  EXPECT_EQ(SessionLoadedFlag, 1);
+  EXPECT_EQ(SessionSampleCount, 1);
+
+  ALL_StepSessionFile(-1);   // part 2 is refused by the loader
+  EXPECT_EQ(SessionFileIndex, 1);
+  EXPECT_EQ(SessionFilePath, "sessions\\SGX400\\S_part10.json");
+
+  ALL_StepSessionFile(-999999);
+  EXPECT_EQ(SessionFileIndex, 0);
+  EXPECT_EQ(SessionFilePath, "sessions\\SGX400\\S_part1.json");
+  ALL_StepSessionFile(-1);
+  EXPECT_EQ(SessionFileIndex, 0);
+
+  // Nothing moves while a recording runs or is paused.
+  for (int64_t* flag : {&IsRecording, &RecordingPaused}) {
+    *flag = 1;
+    ALL_StepSessionFile(+999999);
+    EXPECT_EQ(SessionFileIndex, 0);
+    *flag = 0;
+  }
+  ALL_StepSessionFile(+999999);
+  EXPECT_EQ(SessionFileIndex, 2);
+
+  // A model without session files of its own loads nothing.
+  SessionLoadedFlag = 0;
+  activeInstrument = "TRX803";
+  ALL_ScanSessionFiles();
+  testsupport::WriteAll("sessions/TRX803/x.json", good);
+  ALL_StepSessionFile(+1);
+  EXPECT_EQ(SessionFileCount, 1);
+  EXPECT_EQ(SessionLoadedFlag, 0);
+}
+
+TEST_F(SessionScan, SteppingAnEmptyFolderDoesNothing) {
+  activeInstrument = "SGX400";
+  ALL_StepSessionFile(+1);
+  EXPECT_EQ(SessionFileCount, 0);
+  EXPECT_EQ(SessionFileIndex, 0);
+  EXPECT_EQ(SessionLoadedFlag, 0);
+  EXPECT_TRUE(plat::IsFolder("sessions/SGX400"));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/globals.h"
 #include "common/channels.h"
 #include "common/common_state.h"
 #include "common/experiment_files.h"

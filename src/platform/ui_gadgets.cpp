@@ -1,5 +1,6 @@
 // Numbered gadgets (controls) inside the numbered windows: buttons, one-line edit
-// fields, static texts and check boxes, and the gadget events they queue.
+// fields, static texts, check boxes, images and HTML views, and the gadget events
+// they queue.
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>

@@ -1,0 +1,150 @@
+// Data files at their largest: a session file of 1,000,000 samples written and read
+// back (the signature analysers' writer and loader over the shared skeleton), and the
+// stream buffer's flush of 65536 samples to a CSV file. Each runs in a temporary
+// folder. Counters: the file's size and the peak resident memory of the step above
+// what the process held before it (the kernel's high-water mark, reset per step).
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/globals.h"
+#include "common/common_state.h"
+#include "common/pipeline.h"
+#include "core/core_state.h"
+#include "core/settings.h"
+#include "platform/files.h"
+#include "signature/sgx_session_files.h"
+#include "signature/sgx_state.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int64_t kSessionSamples = 1000000;
+constexpr const char* kSessionPath = "sessions/bench.json";
+
+// Resident memory in MB: now (VmRSS) or the peak since the last reset (VmHWM).
+double StatusMb(const char* field) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line.rfind(field, 0) == 0) return std::atof(line.c_str() + std::string(field).size()) / 1024.0;
+  }
+  return 0;
+}
+
+// Sets the peak back to the present resident size (Linux: "5" to clear_refs).
+void ResetPeak() {
+  std::ofstream out("/proc/self/clear_refs");
+  out << "5";
+}
+
+// A temporary working folder for the whole run.
+struct Scratch {
+  Scratch() {
+    std::string templ = (fs::temp_directory_path() / "zelo-bench-XXXXXX").string();
+    if (!mkdtemp(templ.data())) std::abort();
+    path = templ;
+    fs::current_path(path);
+  }
+  ~Scratch() {
+    std::error_code ec;
+    fs::current_path(fs::temp_directory_path(), ec);
+    fs::remove_all(path, ec);
+  }
+  std::string path;
+};
+
+Scratch& TheScratch() {
+  static Scratch scratch;
+  return scratch;
+}
+
+void FillSession() {
+  ALL_InitialiseGlobals();
+  activeInstrument = "SGX400";
+  SessionVoltage.resize(kSessionSamples);
+  SessionCurrent.resize(kSessionSamples);
+  SessionTimestamp.resize(kSessionSamples);
+  for (int64_t i = 0; i < kSessionSamples; ++i) {
+    SessionVoltage[i] = 1.0 + 1e-7 * static_cast<double>(i);
+    SessionCurrent[i] = -2.5e-6 * static_cast<double>(i % 1000);
+    SessionTimestamp[i] = "2025-01-14T09:30:15.123Z";
+  }
+  SessionSampleCount = kSessionSamples;
+  SegmentIndex = 0;
+  SegmentStart[0] = 0;
+  SegmentEnd[0] = kSessionSamples - 1;
+  plat::CreateFolders("sessions");
+}
+
+void BM_SessionWrite1M(benchmark::State& state) {
+  TheScratch();
+  FillSession();
+  double peak = 0;
+  for (auto _ : state) {
+    const double before = StatusMb("VmRSS:");
+    ResetPeak();
+    if (ALL_SaveSessionJson(kSessionPath) != 1) state.SkipWithError("session not written");
+    peak = StatusMb("VmHWM:") - before;
+  }
+  state.counters["file_MB"] = static_cast<double>(plat::FileSize(kSessionPath)) / 1e6;
+  state.counters["peak_extra_MB"] = peak;
+}
+BENCHMARK(BM_SessionWrite1M)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_SessionRead1M(benchmark::State& state) {
+  TheScratch();
+  FillSession();
+  if (ALL_SaveSessionJson(kSessionPath) != 1) state.SkipWithError("session not written");
+  // The arrays the load replaces are given back first, as after a fresh start.
+  ALL_InitialiseGlobals();
+  activeInstrument = "SGX400";
+  double peak = 0;
+  for (auto _ : state) {
+    const double before = StatusMb("VmRSS:");
+    ResetPeak();
+    if (ALL_LoadSessionJson(kSessionPath) != 1) state.SkipWithError("session not loaded");
+    peak = StatusMb("VmHWM:") - before;
+    state.PauseTiming();
+    ALL_InitialiseGlobals();
+    state.ResumeTiming();
+  }
+  state.counters["file_MB"] = static_cast<double>(plat::FileSize(kSessionPath)) / 1e6;
+  state.counters["peak_extra_MB"] = peak;
+}
+BENCHMARK(BM_SessionRead1M)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_StreamFlushCsv65536(benchmark::State& state) {
+  TheScratch();
+  ALL_InitialiseGlobals();
+  ALL_PipelineInit();
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int64_t i = 0; i < kPipelineBufferSamples; ++i) {
+      PipelineSample& s = PipelineBuffer[static_cast<size_t>(i)];
+      s.instrument = "PKM620:ABC123";
+      s.utcTime = "2025-01-14T09:30:15.123Z";
+      s.ch1Value = 1.234e-9 * static_cast<double>(i);
+      s.ch2Value = -5e-12 * static_cast<double>(i);
+      s.ch1Range = 2e-6;
+      s.ch1Source = 1.5;
+      s.ch2Source = -10;
+      s.sample = i + 1;
+    }
+    PipelineSampleCount = kPipelineBufferSamples;
+    state.ResumeTiming();
+    ALL_PipelineWriteCsv();
+  }
+  state.counters["file_MB"] = static_cast<double>(plat::FileSize(LastStreamCsvFile)) / 1e6;
+}
+BENCHMARK(BM_StreamFlushCsv65536)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+BENCHMARK_MAIN();

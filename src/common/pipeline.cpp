@@ -129,7 +129,12 @@ int64_t ALL_PipelineInit() {
   return 0;
 }
 
-void ALL_PipelineAddSample(const PipelineSample& values) {
+void ALL_PipelineAddSample(std::string_view instrument, double ch1Value, double ch2Value,
+                           double ch1Range, double ch1Source, int64_t ch1SourceEnable,
+                           double ch2Source, int64_t ch2SourceEnable, double ch1NullOffset,
+                           int64_t ch1NullEnable, double ch2NullOffset, int64_t ch2NullEnable,
+                           int64_t ch1Averaging, int64_t ch2Averaging, int64_t ch1ShortEnable,
+                           int64_t ch2ShortEnable) {
   if (!AnyOutputOn() || PipelineStarted != 1) return;
   const std::string utcTime = UtcStamp();
   bool full = false;
@@ -137,27 +142,27 @@ void ALL_PipelineAddSample(const PipelineSample& values) {
     std::lock_guard<std::mutex> lock(StreamBufferMutex);
     if (PipelineSampleCount < kPipelineBufferSamples) {
       if (PipelineSampleNumber == 0) {
-        ALL_WriteLog("Pipeline: first sample received from " + values.instrument);
+        ALL_WriteLog("Pipeline: first sample received from " + std::string(instrument));
       }
       PipelineSample& slot = PipelineBuffer[static_cast<size_t>(PipelineSampleCount)];
       // Field by field: the slot's texts keep their storage from earlier rounds.
-      slot.instrument.assign(values.instrument);
+      slot.instrument.assign(instrument);
       slot.utcTime.assign(utcTime);
-      slot.ch1Value = values.ch1Value;
-      slot.ch2Value = values.ch2Value;
-      slot.ch1Range = values.ch1Range;
-      slot.ch1Source = values.ch1Source;
-      slot.ch1SourceEnable = values.ch1SourceEnable;
-      slot.ch2Source = values.ch2Source;
-      slot.ch2SourceEnable = values.ch2SourceEnable;
-      slot.ch1NullOffset = values.ch1NullOffset;
-      slot.ch1NullEnable = values.ch1NullEnable;
-      slot.ch2NullOffset = values.ch2NullOffset;
-      slot.ch2NullEnable = values.ch2NullEnable;
-      slot.ch1Averaging = values.ch1Averaging;
-      slot.ch2Averaging = values.ch2Averaging;
-      slot.ch1ShortEnable = values.ch1ShortEnable;
-      slot.ch2ShortEnable = values.ch2ShortEnable;
+      slot.ch1Value = ch1Value;
+      slot.ch2Value = ch2Value;
+      slot.ch1Range = ch1Range;
+      slot.ch1Source = ch1Source;
+      slot.ch1SourceEnable = ch1SourceEnable;
+      slot.ch2Source = ch2Source;
+      slot.ch2SourceEnable = ch2SourceEnable;
+      slot.ch1NullOffset = ch1NullOffset;
+      slot.ch1NullEnable = ch1NullEnable;
+      slot.ch2NullOffset = ch2NullOffset;
+      slot.ch2NullEnable = ch2NullEnable;
+      slot.ch1Averaging = ch1Averaging;
+      slot.ch2Averaging = ch2Averaging;
+      slot.ch1ShortEnable = ch1ShortEnable;
+      slot.ch2ShortEnable = ch2ShortEnable;
       PipelineSampleNumber += 1;
       slot.sample = PipelineSampleNumber;
       PipelineSampleCount += 1;

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "common/common_state.h"
 
@@ -23,11 +24,18 @@ inline constexpr const char* kStreamCsvHeaderSingle =
 // flush with the millisecond clock; later calls do nothing. Returns 0.
 int64_t ALL_PipelineInit();
 
-// Buffers one sample (the caller's values; its utcTime and sample are set here) when
-// the pipeline is started and CSV, HTTP or MQTT output is on. A full buffer drops the
-// sample. In count mode the buffer is flushed once it holds the set number of samples,
-// and in either mode once it is full.
-void ALL_PipelineAddSample(const PipelineSample& values);
+// Buffers one sample, stamped with the UTC time and the next running number, when the
+// pipeline is started and CSV, HTTP or MQTT output is on: instrument text, readings
+// and null offsets in amperes, range full scale in amperes, source voltages in volts,
+// switches 0/1, averaging counts (the fields of PipelineSample). A full buffer drops
+// the sample. In count mode the buffer is flushed once it holds the set number of
+// samples, and in either mode once it is full.
+void ALL_PipelineAddSample(std::string_view instrument, double ch1Value, double ch2Value,
+                           double ch1Range, double ch1Source, int64_t ch1SourceEnable,
+                           double ch2Source, int64_t ch2SourceEnable, double ch1NullOffset,
+                           int64_t ch1NullEnable, double ch2NullOffset, int64_t ch2NullEnable,
+                           int64_t ch1Averaging, int64_t ch2Averaging, int64_t ch1ShortEnable,
+                           int64_t ch2ShortEnable);
 
 // Once per main-loop pass: hands the HTTP switch to the push thread, and in time mode
 // flushes the buffered samples when the set seconds have passed since the last flush.

@@ -18,6 +18,14 @@
 
 namespace {
 
+// Buffers the sample's fields through the recorders' call.
+void AddSample(const PipelineSample& s) {
+  ALL_PipelineAddSample(s.instrument, s.ch1Value, s.ch2Value, s.ch1Range, s.ch1Source,
+                        s.ch1SourceEnable, s.ch2Source, s.ch2SourceEnable, s.ch1NullOffset,
+                        s.ch1NullEnable, s.ch2NullOffset, s.ch2NullEnable, s.ch1Averaging,
+                        s.ch2Averaging, s.ch1ShortEnable, s.ch2ShortEnable);
+}
+
 constexpr int kWaitMs = 10000;   // bound for a push to arrive (the thread wakes every 500 ms)
 
 const std::vector<std::string> kSingleMembers = {
@@ -66,7 +74,7 @@ class HttpPush : public ::testing::Test {
   void TearDown() override { ALL_PipelineStop(); }
 
   void Push(const std::string& instrument, int count = 3) {
-    for (int i = 0; i < count; ++i) ALL_PipelineAddSample(Sample(instrument, 1e-9 * (i + 1)));
+    for (int i = 0; i < count; ++i) AddSample(Sample(instrument, 1e-9 * (i + 1)));
   }
 
   // The push thread's result once it has one (status or error set), within the bound.

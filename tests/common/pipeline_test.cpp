@@ -15,6 +15,14 @@
 
 namespace {
 
+// Buffers the sample's fields through the recorders' call.
+void AddSample(const PipelineSample& s) {
+  ALL_PipelineAddSample(s.instrument, s.ch1Value, s.ch2Value, s.ch1Range, s.ch1Source,
+                        s.ch1SourceEnable, s.ch2Source, s.ch2SourceEnable, s.ch1NullOffset,
+                        s.ch1NullEnable, s.ch2NullOffset, s.ch2NullEnable, s.ch1Averaging,
+                        s.ch2Averaging, s.ch1ShortEnable, s.ch2ShortEnable);
+}
+
 PipelineSample Pkm600Sample(int64_t i) {
   PipelineSample s;
   s.instrument = "PKM600:ABC123";
@@ -84,7 +92,7 @@ class Pipeline : public ::testing::Test {
 TEST_F(Pipeline, CountModeWritesOneFilePerIntervalWithRunningNumbers) {
   csvEnabled = 1;
   ALL_PipelineInit();
-  for (int64_t i = 1; i <= 250; ++i) ALL_PipelineAddSample(Pkm600Sample(i));
+  for (int64_t i = 1; i <= 250; ++i) AddSample(Pkm600Sample(i));
   std::vector<std::string> files = StreamFiles();
   ASSERT_EQ(files.size(), 2u);
   EXPECT_EQ(files[0], "stream/stream_20250114_093015_123.csv");
@@ -119,7 +127,7 @@ TEST_F(Pipeline, DualChannelLayout) {
   csvEnabled = 1;
   intervalValue = 1;
   ALL_PipelineInit();
-  ALL_PipelineAddSample(Pkm620Sample());
+  AddSample(Pkm620Sample());
   const std::vector<std::string> files = StreamFiles();
   ASSERT_EQ(files.size(), 1u);
   EXPECT_EQ(testsupport::ReadAll(files[0]),
@@ -137,13 +145,13 @@ TEST_F(Pipeline, TimeModeFlushesOnTheInjectedClock) {
   clockMs_ = 12000;
   ALL_PipelineTick();   // interval passed, but nothing buffered
   EXPECT_TRUE(StreamFiles().empty());
-  for (int64_t i = 1; i <= 50; ++i) ALL_PipelineAddSample(Pkm600Sample(i));
+  for (int64_t i = 1; i <= 50; ++i) AddSample(Pkm600Sample(i));
   EXPECT_TRUE(StreamFiles().empty());   // time mode: no flush by count
   ALL_PipelineTick();
   ASSERT_EQ(StreamFiles().size(), 1u);
   EXPECT_EQ(Lines(StreamFiles()[0]).size(), 51u);
 
-  ALL_PipelineAddSample(Pkm600Sample(51));
+  AddSample(Pkm600Sample(51));
   clockMs_ = 21999;
   ALL_PipelineTick();
   EXPECT_EQ(StreamFiles().size(), 1u);
@@ -154,7 +162,7 @@ TEST_F(Pipeline, TimeModeFlushesOnTheInjectedClock) {
 
 TEST_F(Pipeline, NothingIsBufferedWhileEveryOutputIsOff) {
   ALL_PipelineInit();
-  ALL_PipelineAddSample(Pkm600Sample(1));
+  AddSample(Pkm600Sample(1));
   EXPECT_EQ(PipelineSampleCount, 0);
   EXPECT_EQ(PipelineSampleNumber, 0);
   ALL_PipelineStop();
@@ -163,7 +171,7 @@ TEST_F(Pipeline, NothingIsBufferedWhileEveryOutputIsOff) {
   // MQTT counts as an output: the buffer fills and each flush only empties it, but
   // what is left at exit goes to a file, numbered on from the dropped samples.
   mqttEnabled = 1;
-  for (int64_t i = 1; i <= 130; ++i) ALL_PipelineAddSample(Pkm600Sample(i));
+  for (int64_t i = 1; i <= 130; ++i) AddSample(Pkm600Sample(i));
   EXPECT_TRUE(StreamFiles().empty());
   EXPECT_EQ(PipelineSampleCount, 30);
   ALL_PipelineStop();
@@ -182,7 +190,7 @@ TEST_F(Pipeline, UnwritableStreamFolderLogsAndDropsEachFlush) {
   csvDirectory = "blocker\\";
   intervalValue = 2;
   ALL_PipelineInit();
-  for (int64_t i = 1; i <= 4; ++i) ALL_PipelineAddSample(Pkm600Sample(i));
+  for (int64_t i = 1; i <= 4; ++i) AddSample(Pkm600Sample(i));
   EXPECT_EQ(PipelineSampleCount, 0);
   const std::string log = testsupport::ReadAll("log.txt");
   size_t lines = 0;
@@ -201,7 +209,7 @@ TEST_F(Pipeline, SameStampNeverReplacesAFile) {
   intervalValue = 2;
   csvDirectory = "stream";   // typed without the final separator
   ALL_PipelineInit();
-  for (int64_t i = 1; i <= 4; ++i) ALL_PipelineAddSample(Pkm600Sample(i));
+  for (int64_t i = 1; i <= 4; ++i) AddSample(Pkm600Sample(i));
   const std::vector<std::string> files = StreamFiles();
   ASSERT_EQ(files.size(), 2u);
   EXPECT_EQ(files[0], "stream/stream_20250114_093015_123-002.csv");
@@ -215,7 +223,7 @@ TEST_F(Pipeline, FullBufferIsFlushed) {
   csvEnabled = 1;
   intervalValue = 100000;
   ALL_PipelineInit();
-  for (int64_t i = 1; i <= kPipelineBufferSamples + 3; ++i) ALL_PipelineAddSample(Pkm600Sample(i));
+  for (int64_t i = 1; i <= kPipelineBufferSamples + 3; ++i) AddSample(Pkm600Sample(i));
   const std::vector<std::string> files = StreamFiles();
   ASSERT_EQ(files.size(), 1u);
   EXPECT_EQ(Lines(files[0]).size(), static_cast<size_t>(kPipelineBufferSamples + 1));

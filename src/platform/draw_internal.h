@@ -16,6 +16,7 @@
 #include "platform/draw.h"
 
 class QPainter;
+class QPainterPath;
 
 namespace plat::drawdetail {
 
@@ -50,6 +51,13 @@ void EndRasterPassOn(const QImage* image);   // draw_raster.cpp
 // True while a raster or vector pass draws on the image.
 bool PassOpenOn(const QImage* image);
 void EndVectorPassOn(const QImage* image);   // draw_vector.cpp
+
+// Strokes a path of straight figures (move-to and line-to elements only) with round
+// ends and joins in the colour (source over) directly into a Format_RGB32 image, the
+// pattern restarting at each figure; false, drawing nothing, for any other path or
+// image (the caller then uses the general stroker). draw_stroke.cpp.
+bool StrokeStraightFigures(QImage* image, const QPainterPath& path, const QColor& colour,
+                           double width, StrokeStyle style);
 
 // The part of the rectangle (x, y, width, height) inside bounds; empty when none.
 // Computed in 64 bits, so that far-off coordinates do not overflow.

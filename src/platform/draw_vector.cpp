@@ -1,6 +1,7 @@
 // Vector drawing passes: a path of straight figures and circles in pixel units,
 // stroked (solid, dashed or dotted, round ends and joins) or filled, anti-aliased,
-// in a source colour with alpha.
+// in a source colour with alpha. Straight figures on 24-bit images take the fast
+// stroker of draw_stroke.cpp, everything else Qt's.
 #include <QPainter>
 #include <QPainterPath>
 
@@ -80,7 +81,8 @@ void SetVectorSourceColour(int64_t abgr) { gVector.colour = drawdetail::AlphaCol
 void StrokePath(double width, StrokeStyle style) {
   QPainter* p = VectorPainter();
   if (!p) return;
-  if (width > 0) {
+  if (width > 0 && !drawdetail::StrokeStraightFigures(gVector.image, gVector.path,
+                                                      gVector.colour, width, style)) {
     QPen pen(gVector.colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     if (style == kStrokeDash) pen.setDashPattern({kDashLength, kDashLength});
     if (style == kStrokeDot) pen.setDashPattern({kDotLength, kDotSpacing - kDotLength});

@@ -9,6 +9,7 @@
 #include "picoammeter/calibration/pkm_cal_file.h"
 #include "picoammeter/pkm_channels.h"
 #include "picoammeter/pkm_controls.h"
+#include "picoammeter/pkm_graph_draw.h"
 #include "picoammeter/pkm_graph.h"
 #include "picoammeter/pkm_link.h"
 #include "picoammeter/pkm_model_setup.h"
@@ -20,6 +21,7 @@
 #include "power/calibration/pwx_cal_file.h"
 #include "power/pwx_channels.h"
 #include "power/pwx_graph.h"
+#include "power/pwx_graph_draw.h"
 #include "power/pwx_link.h"
 #include "power/pwx_model_setup.h"
 #include "power/pwx_session_files.h"
@@ -27,6 +29,7 @@
 #include "power/pwx_state.h"
 #include "power/pwx_tick.h"
 #include "ribbon/compose.h"
+#include "ribbon/dispatch.h"
 #include "ribbon/ribbon_setup_members.h"
 #include "signature/sgx_channels.h"
 #include "signature/sgx_comms.h"
@@ -37,6 +40,7 @@
 #include "tracer/tracer_link.h"
 #include "tracer/trx_channels.h"
 #include "tracer/trx_graph.h"
+#include "tracer/trx_graph_draw.h"
 #include "tracer/trx_model_setup.h"
 #include "tracer/trx_setup_members.h"
 #include "tracer/trx_tick.h"
@@ -132,7 +136,8 @@ constexpr ModelRow TracerHosted(const char* name, const char* kind) {
           .family = ModelFamily::Other,
           .startup = StartUserInterface,
           .periodic = TRX803_Tick,
-          .applyRestoredSetup = ApplyTracerControls};
+          .applyRestoredSetup = ApplyTracerControls,
+          .hitAreaClick = ALL_HandleHitAreaClick};
 }
 
 constexpr ModelRow SignatureAnalyser(const char* name) {
@@ -150,7 +155,8 @@ constexpr ModelRow SignatureAnalyser(const char* name) {
           .applyRestoredSetup = ApplyTracerControls,
           .menuEvent = HandleSignatureMenu,
           .endThreads = SGX_EndCommsThread,
-          .loadSession = ALL_LoadSessionJson};
+          .loadSession = ALL_LoadSessionJson,
+          .hitAreaClick = ALL_HandleHitAreaClick};
 }
 
 // The models in the order in which they are compared.
@@ -171,7 +177,9 @@ constexpr ModelRow kModels[] = {
      .gadgetEventWindow = kPwxSettingsWindow,
      .passTiming = PWX_TimingStatsOn,
      .afterPass = PWX70_WritePerfLogLine,
-     .loadSession = PWX70_LoadSessionJson},
+     .loadSession = PWX70_LoadSessionJson,
+     .drawGraph = &kPwx70GraphDrawing,
+     .hitAreaClick = ALL_HandleHitAreaClick},
     {.name = "PWX700",
      .kind = "Power Analyser",
      .family = ModelFamily::PowerAnalyser,
@@ -181,7 +189,8 @@ constexpr ModelRow kModels[] = {
      .periodic = PWX_Tick,
      .applyRestoredSetup = ApplyTracerControls,
      .takeCloseRequest = PWX_TakeCloseRequest,
-     .gadgetEventWindow = kPwxSettingsWindow},
+     .gadgetEventWindow = kPwxSettingsWindow,
+     .hitAreaClick = ALL_HandleHitAreaClick},
     {.name = "TRX803",
      .kind = "Curve Tracer",
      .family = ModelFamily::CurveTracer,
@@ -194,7 +203,9 @@ constexpr ModelRow kModels[] = {
      .redraw = RedrawCurveTracer,
      .loadModelData = TRX_LoadModelData,
      .buildRibbon = TRX_BuildModelRibbon,
-     .applyRestoredSetup = ApplyTracerControls},
+     .applyRestoredSetup = ApplyTracerControls,
+     .drawGraph = &kTrxGraphDrawing,
+     .hitAreaClick = ALL_HandleHitAreaClick},
     TracerHosted("TCX210", "Thermocouple Interface"),
     TracerHosted("PZT300", "Potentiostat"),
     {.name = "PKM600",
@@ -211,7 +222,9 @@ constexpr ModelRow kModels[] = {
      .loadModelData = PKM_LoadModelData,
      .buildRibbon = PKM_BuildSingleRibbon,
      .applyRestoredSetup = ApplyPicoammeterControls,
-     .loadSession = PKM_LoadSessionJson},
+     .loadSession = PKM_LoadSessionJson,
+     .drawGraph = &kPkm600GraphDrawing,
+     .hitAreaClick = ALL_HandleHitAreaClick},
     {.name = "PKM620",
      .kind = "Dual Source Picoammeter",
      .family = ModelFamily::Picoammeter,
@@ -226,7 +239,9 @@ constexpr ModelRow kModels[] = {
      .loadModelData = PKM_LoadModelData,
      .buildRibbon = PKM_BuildDualRibbon,
      .applyRestoredSetup = ApplyPicoammeterControls,
-     .loadSession = PKM_LoadSessionJson},
+     .loadSession = PKM_LoadSessionJson,
+     .drawGraph = &kPkm620GraphDrawing,
+     .hitAreaClick = ALL_HandleHitAreaClick},
     TracerHosted("PKM700", "Dual Source Picoammeter"),
     TracerHosted("PKM810", "HV Source-Picoammeter"),
     SignatureAnalyser("SGX400"),

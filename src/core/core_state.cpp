@@ -19,6 +19,7 @@ int64_t WindowEvent;
 int64_t QuitFlag;
 int64_t MouseDownFlag;
 int64_t MouseDoubleClickFlag;
+int64_t MouseDownPreviousFlag;
 int64_t ResizePendingFlag;
 int64_t FullRedrawFlag;
 int64_t LastRedrawTime;
@@ -99,6 +100,7 @@ void ALL_ResetCoreState() {
   QuitFlag = 0;
   MouseDownFlag = 0;
   MouseDoubleClickFlag = 0;
+  MouseDownPreviousFlag = 0;
   ResizePendingFlag = 0;
   FullRedrawFlag = 0;
   LastRedrawTime = 0;

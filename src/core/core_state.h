@@ -58,6 +58,8 @@ extern int64_t WindowEvent;           // code of the last window event; 0 = none
 extern int64_t QuitFlag;              // 1 ends the main loop after the current pass
 extern int64_t MouseDownFlag;         // 1 while the left button is down on the main window
 extern int64_t MouseDoubleClickFlag;  // 1 after a left-button double click
+extern int64_t MouseDownPreviousFlag; // MouseDownFlag at the end of the last mouse pass;
+                                      // dialogs clear both when they close
 extern int64_t ResizePendingFlag;     // 1 after a size event; the periodic procedure clears it
 extern int64_t FullRedrawFlag;        // 1 for the rest of the pass in which it was set
 extern int64_t LastRedrawTime;        // clock value of the last redraw, ms

@@ -13,6 +13,7 @@
 
 struct LinkProfile;
 struct ChannelTable;
+struct GraphDrawing;
 
 enum class ModelFamily { CurveTracer, Picoammeter, PowerAnalyser, SignatureAnalyser, Other };
 
@@ -65,6 +66,13 @@ struct ModelRow {
   // (the record on display stays as it was). nullptr: the model has no sessions. Main
   // thread (the session browser and ALL_StepSessionFile).
   int64_t (*loadSession)(std::string_view path) = nullptr;
+  // The model's part of the main graph (graph/graph_draw.h): titles, key rows, extra
+  // axis, marks, overlay lines, slope naming; read by the graph while composing (main
+  // thread). nullptr: the model draws no main graph.
+  const GraphDrawing* drawGraph = nullptr;
+  // Acts on the hit id a press found (HitAreaUnderMouse), called by the mouse handling
+  // on every press (main thread); nullptr: presses do nothing.
+  int64_t (*hitAreaClick)() = nullptr;
 };
 
 // Installs the model table (kept by reference; the rows must live as long as the

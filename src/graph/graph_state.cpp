@@ -78,6 +78,7 @@ int64_t GraphYMinorPerMajor;
 int64_t subGraphHeight;
 int64_t ScreenOpenFlag;
 int64_t timeDisplayMode;
+int64_t MetadataOverlayMode;
 
 namespace {
 
@@ -144,6 +145,7 @@ void ResetCursorsAndAreas() {
 void ALL_ResetGraphState() {
   ALL_ResetScreenState();
   timeDisplayMode = 0;
+  MetadataOverlayMode = 0;
   for (std::string& text : HitAreaText) text.clear();
   std::ranges::fill(HitAreaLeft, 0);
   std::ranges::fill(HitAreaTop, 0);

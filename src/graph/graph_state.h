@@ -205,6 +205,10 @@ extern int64_t GraphYMinorPerMajor;   // minor steps per Y division; initial 5
 extern int64_t subGraphHeight;        // height of the sub-graph strip, pixels; initial 120
 extern int64_t ScreenOpenFlag;        // 1 while the windowed drawing screen is open
 
+// Corner of the settings overlay in the plot: 0 bottom-right, 1 bottom-left, 2
+// top-left, 3 top-right, 4 hidden; stepped by the Info button, carried by setup files.
+extern int64_t MetadataOverlayMode;
+
 // Label mode of the time axis: 0 window, 1 elapsed, 2 local time, 3 UTC; initial 0
 // (carried by setup files).
 extern int64_t timeDisplayMode;

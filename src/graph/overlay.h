@@ -3,9 +3,6 @@
 // taken under. Main thread only.
 #pragma once
 #include <cstdint>
-#include <vector>
-
-struct OverlayLine;
 
 // Font of the overlay (Calibri 10 pt).
 constexpr int64_t kOverlayFont = 9;
@@ -17,6 +14,3 @@ constexpr int64_t kOverlayFont = 9;
 // graphText. The box is cut to the plot; the texts are not. Nothing without lines or
 // with an empty plot. Opens and closes its own passes. Returns 0.
 int64_t ALL_DrawMetadataOverlay(int64_t output);
-
-// The same for given lines. Returns 0.
-int64_t ALL_DrawOverlayLines(int64_t output, const std::vector<OverlayLine>& lines);

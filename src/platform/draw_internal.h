@@ -12,11 +12,11 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/draw.h"
 
 class QPainter;
-class QPainterPath;
 
 namespace plat::drawdetail {
 
@@ -52,12 +52,18 @@ void EndRasterPassOn(const QImage* image);   // draw_raster.cpp
 bool PassOpenOn(const QImage* image);
 void EndVectorPassOn(const QImage* image);   // draw_vector.cpp
 
-// Strokes a path of straight figures (move-to and line-to elements only) with round
-// ends and joins in the colour (source over) directly into a Format_RGB32 image, the
-// pattern restarting at each figure; false, drawing nothing, for any other path or
-// image (the caller then uses the general stroker). draw_stroke.cpp.
-bool StrokeStraightFigures(QImage* image, const QPainterPath& path, const QColor& colour,
-                           double width, StrokeStyle style);
+// A straight figure of a vector path: its points, joined by lines.
+struct PathPoint {
+  double x, y;
+};
+using Figure = std::vector<PathPoint>;
+
+// Strokes straight figures with round ends and joins in the colour (source over)
+// directly into a Format_RGB32 image, the pattern restarting at each figure; false,
+// drawing nothing, for any other image or for points that are not finite (the caller
+// then uses the general stroker). draw_stroke.cpp.
+bool StrokeStraightFigures(QImage* image, const std::vector<Figure>& figures,
+                           const QColor& colour, double width, StrokeStyle style);
 
 // The part of the rectangle (x, y, width, height) inside bounds; empty when none.
 // Computed in 64 bits, so that far-off coordinates do not overflow.

@@ -6,6 +6,8 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -126,8 +128,13 @@ void Box(int x, int y, int width, int height, int64_t colour) {
 void Line(int x1, int y1, int x2, int y2, int64_t colour) {
   QPainter* p = FillPainter();
   if (!p) return;
-  if (x1 == x2 && y1 == y2) {
-    Box(x1, y1, 1, 1, colour);
+  if (x1 == x2 || y1 == y2) {
+    // Level and upright lines (grids, ticks, dashes) are boxes one pixel thick: the
+    // same pixels, without the cost of a pen.
+    const auto length = [](int a, int b) {
+      return static_cast<int>(std::min<int64_t>(std::llabs(int64_t{b} - a) + 1, INT32_MAX));
+    };
+    Box(std::min(x1, x2), std::min(y1, y2), length(x1, x2), length(y1, y2), colour);
     return;
   }
   // A cosmetic (0-width) pen without anti-aliasing sets one pixel per step, both end

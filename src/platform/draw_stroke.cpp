@@ -11,8 +11,6 @@
 //   the figure's ends, at each end of a dash, for each dot, and at the corners that
 //   turn by more than 60 degrees; at gentler corners the bands close the join to well
 //   under a pixel (reaching half a pixel past a corner where the major axis changes).
-#include <QPainterPath>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -28,9 +26,7 @@ constexpr double kDashLength = 5.0;    // in stroke widths, as the general strok
 constexpr double kDotSpacing = 4.0;
 constexpr double kSharpTurnCosine = 0.5;   // corners turning more than 60 degrees
 
-struct Point {
-  double x, y;
-};
+using Point = PathPoint;
 
 // Coverage of the figure being stroked, 0..255 per pixel of the target, and the
 // pixels that have some. Kept between strokes (all zero between them).
@@ -290,23 +286,18 @@ void Composite(QImage* image, const QColor& colour) {
 
 }  // namespace
 
-bool StrokeStraightFigures(QImage* image, const QPainterPath& path, const QColor& colour,
-                           double width, StrokeStyle style) {
+bool StrokeStraightFigures(QImage* image, const std::vector<Figure>& figures,
+                           const QColor& colour, double width, StrokeStyle style) {
   if (image->format() != QImage::Format_RGB32 || image->bytesPerLine() != image->width() * 4) {
     return false;
   }
-  std::vector<std::vector<Point>> figures;
-  for (int i = 0; i < path.elementCount(); ++i) {
-    const QPainterPath::Element e = path.elementAt(i);
-    if (e.type != QPainterPath::MoveToElement && e.type != QPainterPath::LineToElement) {
-      return false;   // curves: the general stroker
+  for (const Figure& figure : figures) {
+    for (const Point& p : figure) {
+      if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
     }
-    if (!std::isfinite(e.x) || !std::isfinite(e.y)) return false;
-    if (e.type == QPainterPath::MoveToElement || figures.empty()) figures.emplace_back();
-    figures.back().push_back({e.x, e.y});
   }
   gMask.Fit(image->width(), image->height());
-  for (const std::vector<Point>& figure : figures) {
+  for (const Figure& figure : figures) {
     if (figure.size() >= 2) AddFigure(figure, width, style);
   }
   Composite(image, colour);

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <vector>
+
 #include "platform/draw_internal.h"
 
 namespace plat {
@@ -18,11 +20,19 @@ constexpr double kDashLength = 5.0;
 constexpr double kDotSpacing = 4.0;
 constexpr double kDotLength = 1e-3;
 
+struct Circle {
+  double x, y, radius;
+};
+
+// The path is kept as its straight figures and its circles, so that straight paths
+// reach the fast stroker without building a QPainterPath point by point.
 struct VectorPass {
   bool open = false;
   QImage* image = nullptr;
   std::shared_ptr<QPainter> painter;
-  QPainterPath path;
+  std::vector<drawdetail::Figure> figures;
+  bool figureClosed = false;   // the last figure was closed: a line starts a new one
+  std::vector<Circle> circles;
   QColor colour{0, 0, 0, 255};
 };
 
@@ -60,20 +70,57 @@ bool StartVectorDrawing(DrawTarget target) {
 
 void StopVectorDrawing() { gVector = VectorPass{}; }
 
+namespace {
+
+// The path as Qt's, for the general stroker and for filling. A figure of one point is
+// a move without a line, as in Qt.
+QPainterPath QtPath() {
+  QPainterPath path;
+  for (const drawdetail::Figure& figure : gVector.figures) {
+    path.moveTo(figure.front().x, figure.front().y);
+    for (size_t i = 1; i < figure.size(); ++i) path.lineTo(figure[i].x, figure[i].y);
+  }
+  for (const Circle& c : gVector.circles) path.addEllipse(QPointF(c.x, c.y), c.radius, c.radius);
+  return path;
+}
+
+void ClearPath() {
+  gVector.figures.clear();
+  gVector.circles.clear();
+  gVector.figureClosed = false;
+}
+
+}  // namespace
+
 void MovePathCursor(double x, double y) {
-  if (gVector.open) gVector.path.moveTo(x, y);
+  if (!gVector.open) return;
+  gVector.figures.push_back({{x, y}});
+  gVector.figureClosed = false;
 }
 
 void AddPathLine(double x, double y) {
-  if (gVector.open) gVector.path.lineTo(x, y);
+  if (!gVector.open) return;
+  if (gVector.figures.empty()) {
+    gVector.figures.push_back({{0.0, 0.0}});   // a path starts at the origin
+  } else if (gVector.figureClosed) {
+    // After a close, the next line starts where the closed figure began.
+    const drawdetail::PathPoint start = gVector.figures.back().front();
+    gVector.figures.push_back({start});
+    gVector.figureClosed = false;
+  }
+  gVector.figures.back().push_back({x, y});
 }
 
 void AddPathCircle(double x, double y, double radius) {
-  if (gVector.open && radius > 0) gVector.path.addEllipse(QPointF(x, y), radius, radius);
+  if (gVector.open && radius > 0) gVector.circles.push_back({x, y, radius});
 }
 
 void ClosePath() {
-  if (gVector.open) gVector.path.closeSubpath();
+  if (!gVector.open || gVector.figures.empty() || gVector.figureClosed) return;
+  drawdetail::Figure& figure = gVector.figures.back();
+  const drawdetail::PathPoint first = figure.front(), last = figure.back();
+  if (first.x != last.x || first.y != last.y) figure.push_back(first);
+  gVector.figureClosed = true;
 }
 
 void SetVectorSourceColour(int64_t abgr) { gVector.colour = drawdetail::AlphaColour(abgr); }
@@ -81,21 +128,22 @@ void SetVectorSourceColour(int64_t abgr) { gVector.colour = drawdetail::AlphaCol
 void StrokePath(double width, StrokeStyle style) {
   QPainter* p = VectorPainter();
   if (!p) return;
-  if (width > 0 && !drawdetail::StrokeStraightFigures(gVector.image, gVector.path,
-                                                      gVector.colour, width, style)) {
+  if (width > 0 && (!gVector.circles.empty() ||
+                    !drawdetail::StrokeStraightFigures(gVector.image, gVector.figures,
+                                                       gVector.colour, width, style))) {
     QPen pen(gVector.colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     if (style == kStrokeDash) pen.setDashPattern({kDashLength, kDashLength});
     if (style == kStrokeDot) pen.setDashPattern({kDotLength, kDotSpacing - kDotLength});
-    p->strokePath(gVector.path, pen);
+    p->strokePath(QtPath(), pen);
   }
-  gVector.path.clear();
+  ClearPath();
 }
 
 void FillPath() {
   QPainter* p = VectorPainter();
   if (!p) return;
-  p->fillPath(gVector.path, gVector.colour);
-  gVector.path.clear();
+  p->fillPath(QtPath(), gVector.colour);
+  ClearPath();
 }
 
 }  // namespace plat

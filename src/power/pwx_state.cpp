@@ -21,6 +21,7 @@ double PWX_CurrentRange;
 int64_t PWX_ViewFlag1;
 int64_t PWX_LayoutFlag1;
 int64_t PWX_ViewMode;
+int64_t PWX_LayoutCode;
 int64_t PWX_BigNumberFirst;
 int64_t PWX_BigNumberLast;
 int64_t PWX_LayoutTextHeight;
@@ -154,6 +155,7 @@ void ResetDisplayState() {
   PWX_ViewFlag1 = 1;
   PWX_LayoutFlag1 = 1;
   PWX_ViewMode = 2;
+  PWX_LayoutCode = 0;
   PWX_BigNumberFirst = 1;
   PWX_BigNumberLast = 16;
   PWX_LayoutTextHeight = 1;

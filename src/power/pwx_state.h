@@ -30,6 +30,7 @@ extern double PWX_CurrentRange;        // current range, amperes; initial 10.0
 extern int64_t PWX_ViewFlag1;          // 1 = view part shown; initial 1
 extern int64_t PWX_LayoutFlag1;        // 1 = layout part shown; initial 1
 extern int64_t PWX_ViewMode;           // view; initial 2
+extern int64_t PWX_LayoutCode;         // ViewMode + 4 ViewFlag1 + 8 LayoutFlag1, set by the layout
 extern int64_t PWX_BigNumberFirst;     // first big-number readout field; initial 1
 extern int64_t PWX_BigNumberLast;      // last big-number readout field; initial 16
 // Layout values (pixels) before the first layout computation; initial 1 each.

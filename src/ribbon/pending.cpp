@@ -4,6 +4,7 @@
 #include "ribbon/ribbon_buttons.h"
 
 int64_t ALL_ComposeMainDisplay() { return 0; }
+int64_t ALL_PlaceRibbonAreas() { return 0; }
 
 int64_t ALL_RibbonConnectButton(int64_t, int64_t, int64_t, int64_t, int64_t, int64_t) { return 0; }
 int64_t ALL_RibbonPngButton(int64_t, int64_t, int64_t, int64_t, int64_t, int64_t) { return 0; }

@@ -21,10 +21,10 @@ void ALL_ResetRibbonState() {
   CommsRxRate = 0.0;
   RateTimerStart = 0;
   KeyOrder = 0;
-  MetadataOverlayMode = 0;
+  AdvancedFlag = 0;
   std::ranges::fill(RibbonShown, 0);
   HelpTopic = 0;
 }
 
 int64_t KeyOrder;
-int64_t MetadataOverlayMode;
+int64_t AdvancedFlag;

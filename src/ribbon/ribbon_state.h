@@ -27,4 +27,7 @@ extern int64_t RateTimerStart;            // clock of the last rate update, ms
 
 // States of ribbon buttons carried by setup files (main thread; initial 0).
 extern int64_t KeyOrder;              // key-order toggle 0/1; 1 lists the cursor table last step first
-extern int64_t MetadataOverlayMode;   // metadata overlay 0..4 chosen with the Info button
+
+// 1 while the advanced controls (the customisation column) are on; kept by the Advanced
+// button (main thread; initial 0).
+extern int64_t AdvancedFlag;

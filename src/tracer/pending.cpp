@@ -23,6 +23,7 @@ int64_t TRX_ComputeLiveGraphExtents(double, double) { return 0; }
 int64_t TRX_FormatRunSettingsSummary() { return 0; }
 int64_t TRX_InitTraceStyles() { return 0; }
 int64_t TRX_ComputeGraphScale(double, double, double, double) { return 0; }
+int64_t TRX_BuildStepLegendLabels() { return 0; }
 int64_t TRX_RibbonNpnButton(int64_t, int64_t, int64_t, int64_t, int64_t, int64_t) { return 0; }
 int64_t TRX_RibbonPnpButton(int64_t, int64_t, int64_t, int64_t, int64_t, int64_t) { return 0; }
 int64_t TRX_RibbonNenhButton(int64_t, int64_t, int64_t, int64_t, int64_t, int64_t) { return 0; }

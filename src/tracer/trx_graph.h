@@ -18,3 +18,8 @@ int64_t TRX_InitTraceStyles();
 // Computes pixels per unit and offsets of both axes for the live or loaded run (axis
 // units). Main thread. Returns 0.
 int64_t TRX_ComputeGraphScale(double xMin, double xMax, double yMin, double yMax);
+
+// Names the traces of the shown run's steps for the graph key (TraceName 0..24, empty
+// for traces without a step) and counts them in KeyEntryCount. Main thread, on every
+// curve-tracer graph redraw. Returns 0.
+int64_t TRX_BuildStepLegendLabels();

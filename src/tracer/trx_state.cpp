@@ -33,6 +33,8 @@ int64_t stepGeneratorSteps;
 int64_t testConfigTemplate;
 
 void TRX_ResetState() {
+  TRX_GraphConfig = TestConfigRow{};
+  for (std::string& text : TRX_RunSettingsText) text.clear();
   TRX_HvOn = 0;
   TRX_StartStopRequest.clear();
   pulseMode = "Continuous";
@@ -81,3 +83,5 @@ double stepSizeCurrent;
 double stepSizeVoltage;
 double offsetLevelCurrent;
 double offsetLevelVoltage;
+TestConfigRow TRX_GraphConfig;
+std::string TRX_RunSettingsText[kRunSettingsTexts];

@@ -41,3 +41,33 @@ extern double stepSizeCurrent;               // amperes per step
 extern double stepSizeVoltage;               // volts per step
 extern double offsetLevelCurrent;            // amperes
 extern double offsetLevelVoltage;            // volts
+
+// One row of the test configurations (graph types): texts of the graph-type tile, the
+// axes' quantity codes ("vc", "ic", "ib", "tib", "hfe", ...), units ("V", "A" or "")
+// and title parts, and the stepped quantity.
+struct TestConfigRow {
+  std::string configName;
+  std::string configDetail;
+  std::string xTitle;
+  std::string yTitle;
+  std::string xQuantity;
+  std::string xUnit;
+  std::string xLabel;     // X-axis title: main text
+  std::string xLabelSub;  // X-axis title: the part drawn as a subscript
+  std::string xNote;      // X-axis title: the text after the bracketed unit
+  std::string yQuantity;
+  std::string yUnit;
+  std::string yLabel;
+  std::string yLabelSub;
+  std::string yNote;
+  std::string stepQuantity;
+};
+
+// The graph configuration in force (main thread; initial: all empty).
+extern TestConfigRow TRX_GraphConfig;
+
+// Run-settings summary of the shown run: 0 maximum voltage, 1 maximum current, 2
+// collector resistance, 3 collector pulse, 4 base/gate pulse, 5 sample rate, each
+// with its unit (main thread; initial empty).
+constexpr int64_t kRunSettingsTexts = 7;
+extern std::string TRX_RunSettingsText[kRunSettingsTexts];

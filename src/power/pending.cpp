@@ -11,10 +11,6 @@ int64_t PWX_HandleSettingsWindow() { return 0; }
 int64_t PWX70_LoadCalibrationFile(std::string_view) { return 0; }
 int64_t PWX700_LoadCalibrationFile(std::string_view) { return 0; }
 
-#include "power/pwx_layout.h"
-
-int64_t PWX_CalcLayout() { return 0; }
-
 #include "power/pwx_session_files.h"
 
 int64_t PWX70_LoadSessionJson(std::string_view) { return 0; }

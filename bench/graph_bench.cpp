@@ -107,7 +107,8 @@ void BM_GraphFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_GraphFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// The parts of a frame, to see what dominates.
+// The parts of a frame, to see what dominates: 0 the traces, 1 making the display
+// image, 2 everything but the traces, 3 the whole graph on the image already made.
 void BM_FramePart(benchmark::State& state) {
   SetUpGraph();
   const PlotRect r = GraphPlotRect;
@@ -118,6 +119,10 @@ void BM_FramePart(benchmark::State& state) {
         break;
       case 1:
         plat::CreateImage(kMainDisplayImage, kWidth, kHeight, 24, colours.masterCanvas);
+        break;
+      case 3:
+        ALL_ClearHitAreas();
+        ALL_DrawGraph(kMainDisplayImage);
         break;
       default: {
         // Everything but the traces.
@@ -130,7 +135,7 @@ void BM_FramePart(benchmark::State& state) {
     }
   }
 }
-BENCHMARK(BM_FramePart)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_FramePart)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)
     ->Repetitions(5)->ReportAggregatesOnly(true);
 
 // A press tested against every area of a full table, the matching one the last.

@@ -8,6 +8,7 @@
 #include "graph/axis_scale.h"
 #include "picoammeter/calibration/pkm_cal_file.h"
 #include "picoammeter/pkm_channels.h"
+#include "picoammeter/pkm_commands.h"
 #include "picoammeter/pkm_controls.h"
 #include "picoammeter/pkm_graph_draw.h"
 #include "picoammeter/pkm_graph.h"
@@ -20,6 +21,7 @@
 #include "platform/clock.h"
 #include "power/calibration/pwx_cal_file.h"
 #include "power/pwx_channels.h"
+#include "power/pwx_commands.h"
 #include "power/pwx_graph.h"
 #include "power/pwx_graph_draw.h"
 #include "power/pwx_link.h"
@@ -31,7 +33,9 @@
 #include "ribbon/compose.h"
 #include "ribbon/dispatch.h"
 #include "ribbon/ribbon_setup_members.h"
+#include "settings_window/settings_window.h"
 #include "signature/sgx_channels.h"
+#include "signature/sgx_commands.h"
 #include "signature/sgx_comms.h"
 #include "signature/sgx_main.h"
 #include "signature/sgx_model_setup.h"
@@ -39,6 +43,7 @@
 #include "tracer/control_values.h"
 #include "tracer/tracer_link.h"
 #include "tracer/trx_channels.h"
+#include "tracer/trx_commands.h"
 #include "tracer/trx_graph.h"
 #include "tracer/trx_graph_draw.h"
 #include "tracer/trx_model_setup.h"
@@ -137,7 +142,8 @@ constexpr ModelRow TracerHosted(const char* name, const char* kind) {
           .startup = StartUserInterface,
           .periodic = TRX803_Tick,
           .applyRestoredSetup = ApplyTracerControls,
-          .hitAreaClick = ALL_HandleHitAreaClick};
+          .hitAreaClick = ALL_HandleHitAreaClick,
+          .settingsWindow = TRX_SettingsWindow};
 }
 
 constexpr ModelRow SignatureAnalyser(const char* name) {
@@ -156,7 +162,9 @@ constexpr ModelRow SignatureAnalyser(const char* name) {
           .menuEvent = HandleSignatureMenu,
           .endThreads = SGX_EndCommsThread,
           .loadSession = ALL_LoadSessionJson,
-          .hitAreaClick = ALL_HandleHitAreaClick};
+          .hitAreaClick = ALL_HandleHitAreaClick,
+          .commands = &kSgxCommandProfile,
+          .settingsWindow = TRX_SettingsWindow};
 }
 
 // The models in the order in which they are compared.
@@ -179,7 +187,9 @@ constexpr ModelRow kModels[] = {
      .afterPass = PWX70_WritePerfLogLine,
      .loadSession = PWX70_LoadSessionJson,
      .drawGraph = &kPwx70GraphDrawing,
-     .hitAreaClick = ALL_HandleHitAreaClick},
+     .hitAreaClick = ALL_HandleHitAreaClick,
+     .commands = &kPwx70CommandProfile,
+     .settingsWindow = TRX_SettingsWindow},
     {.name = "PWX700",
      .kind = "Power Analyser",
      .family = ModelFamily::PowerAnalyser,
@@ -190,7 +200,9 @@ constexpr ModelRow kModels[] = {
      .applyRestoredSetup = ApplyTracerControls,
      .takeCloseRequest = PWX_TakeCloseRequest,
      .gadgetEventWindow = kPwxSettingsWindow,
-     .hitAreaClick = ALL_HandleHitAreaClick},
+     .hitAreaClick = ALL_HandleHitAreaClick,
+     .commands = &kPwx700CommandProfile,
+     .settingsWindow = TRX_SettingsWindow},
     {.name = "TRX803",
      .kind = "Curve Tracer",
      .family = ModelFamily::CurveTracer,
@@ -205,7 +217,9 @@ constexpr ModelRow kModels[] = {
      .buildRibbon = TRX_BuildModelRibbon,
      .applyRestoredSetup = ApplyTracerControls,
      .drawGraph = &kTrxGraphDrawing,
-     .hitAreaClick = ALL_HandleHitAreaClick},
+     .hitAreaClick = ALL_HandleHitAreaClick,
+     .commands = &kTrxCommandProfile,
+     .settingsWindow = TRX_SettingsWindow},
     TracerHosted("TCX210", "Thermocouple Interface"),
     TracerHosted("PZT300", "Potentiostat"),
     {.name = "PKM600",
@@ -224,7 +238,9 @@ constexpr ModelRow kModels[] = {
      .applyRestoredSetup = ApplyPicoammeterControls,
      .loadSession = PKM_LoadSessionJson,
      .drawGraph = &kPkm600GraphDrawing,
-     .hitAreaClick = ALL_HandleHitAreaClick},
+     .hitAreaClick = ALL_HandleHitAreaClick,
+     .commands = &kPkmCommandProfile,
+     .settingsWindow = TRX_SettingsWindow},
     {.name = "PKM620",
      .kind = "Dual Source Picoammeter",
      .family = ModelFamily::Picoammeter,
@@ -241,7 +257,9 @@ constexpr ModelRow kModels[] = {
      .applyRestoredSetup = ApplyPicoammeterControls,
      .loadSession = PKM_LoadSessionJson,
      .drawGraph = &kPkm620GraphDrawing,
-     .hitAreaClick = ALL_HandleHitAreaClick},
+     .hitAreaClick = ALL_HandleHitAreaClick,
+     .commands = &kPkmCommandProfile,
+     .settingsWindow = TRX_SettingsWindow},
     TracerHosted("PKM700", "Dual Source Picoammeter"),
     TracerHosted("PKM810", "HV Source-Picoammeter"),
     SignatureAnalyser("SGX400"),

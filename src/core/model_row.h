@@ -5,7 +5,8 @@
 //
 // A hook whose type belongs to a higher folder is only declared here; the folder that
 // owns the type defines it (LinkProfile: links/link_profile.h, ChannelTable:
-// common/channels.h). A null hook means "the model has nothing to do there".
+// common/channels.h, CommandProfile: ribbon/dispatch.h). A null hook means "the model
+// has nothing to do there".
 #pragma once
 #include <cstdint>
 #include <span>
@@ -14,6 +15,7 @@
 struct LinkProfile;
 struct ChannelTable;
 struct GraphDrawing;
+struct CommandProfile;
 
 enum class ModelFamily { CurveTracer, Picoammeter, PowerAnalyser, SignatureAnalyser, Other };
 
@@ -73,6 +75,12 @@ struct ModelRow {
   // Acts on the hit id a press found (HitAreaUnderMouse), called by the mouse handling
   // on every press (main thread); nullptr: presses do nothing.
   int64_t (*hitAreaClick)() = nullptr;
+  // What the dispatcher's shared actions do for the model and the family's own
+  // commands; nullptr: the defaults of a model without either.
+  const CommandProfile* commands = nullptr;
+  // Opens the Settings window at the page of a help-topic context (0: its first page)
+  // and returns when it closes (main thread); nullptr: Settings opens nothing.
+  int64_t (*settingsWindow)(int64_t context) = nullptr;
 };
 
 // Installs the model table (kept by reference; the rows must live as long as the

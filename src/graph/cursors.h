@@ -8,15 +8,17 @@
 #include <string>
 #include <string_view>
 
+#include "graph/hit_ids.h"
+
 // Font of the cursor labels (Calibri 10 pt).
 constexpr int64_t kCursorFont = 9;
 
 // Base hit ids of the cursors; + 1 left (X) or lower (Y) grip, + 2 right or upper
 // grip, + 3 label. The bases themselves are not registered.
-constexpr int64_t kCursorXABaseId = 1657;
-constexpr int64_t kCursorXBBaseId = 1666;
-constexpr int64_t kCursorYABaseId = 1675;
-constexpr int64_t kCursorYBBaseId = 1684;
+constexpr int64_t kCursorXABaseId = kHitCursorXA.base;
+constexpr int64_t kCursorXBBaseId = kHitCursorXB.base;
+constexpr int64_t kCursorYABaseId = kHitCursorYA.base;
+constexpr int64_t kCursorYBBaseId = kHitCursorYB.base;
 
 // Clamps each cursor's Pixel to one pixel outside the plot (Plot.. globals), and
 // draws the enabled ones with their labels and hit areas over GraphPlotRect (XB, XA,

@@ -9,9 +9,10 @@
 #include <vector>
 
 #include "graph/cursors.h"
+#include "graph/hit_ids.h"
 
 // Hit id base of the graph title strip (its label answers to base + 8).
-constexpr int64_t kGraphTitleBaseId = 1477;
+constexpr int64_t kGraphTitleBaseId = kHitTrxGraphTitle - 8;
 
 // Band sizes around the plot, pixels.
 constexpr int64_t kGraphLeftMargin = 48;

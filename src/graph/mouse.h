@@ -4,8 +4,10 @@
 #pragma once
 #include <cstdint>
 
+#include "graph/hit_ids.h"
+
 // Hit id of the sub-graph splitter.
-constexpr int64_t kSplitterHitId = 2317;
+constexpr int64_t kSplitterHitId = kHitSubGraphSplitter;
 // Limits of the sub-graph strip's height, pixels.
 constexpr int64_t kSubGraphMinHeight = 60;
 constexpr int64_t kSubGraphMaxHeight = 400;

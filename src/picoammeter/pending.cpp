@@ -10,3 +10,9 @@ int64_t PKM_DrawPauseMarkers(int64_t, int64_t, int64_t, int64_t, int64_t, int64_
 #include "picoammeter/pkm_session_files.h"
 
 int64_t PKM_LoadSessionJson(std::string_view) { return 0; }
+int64_t PKM_SaveExperimentJson(std::string_view) { return 0; }
+int64_t PKM_SaveSessionJson(std::string_view) { return 0; }
+
+#include "picoammeter/pkm_commands.h"
+
+int64_t PKM_HandlePanelCommand(int64_t) { return 0; }

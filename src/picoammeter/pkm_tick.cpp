@@ -11,6 +11,7 @@
 #include "core/model_row.h"
 #include "core/settings.h"
 #include "graph/graph_state.h"
+#include "graph/hit_ids.h"
 #include "graph/mouse.h"
 #include "graph/screen.h"
 #include "links/links_state.h"
@@ -33,7 +34,6 @@ namespace {
 
 constexpr int64_t kConnectSettleMs = 100;   // after the first settings of a connect
 constexpr int64_t kRateIntervalMs = 1000;
-constexpr int64_t kRunHitId = 163;
 constexpr double kBytesPerKilobyte = 1024.0;
 
 std::function<void()> gAutoRunObserver;
@@ -130,7 +130,7 @@ int64_t Tick(const PkmModel& model) {
   // stopped by the Run click.
   if (PKM_AutoRunPending.exchange(0) == 1 && IsRecording == 0) {
     if (gAutoRunObserver) gAutoRunObserver();
-    HitAreaUnderMouse = kRunHitId;
+    HitAreaUnderMouse = kHitRunStop.panel;
     ALL_HandleHitAreaClick();
   }
 

@@ -11,6 +11,12 @@ int64_t PWX_HandleSettingsWindow() { return 0; }
 int64_t PWX70_LoadCalibrationFile(std::string_view) { return 0; }
 int64_t PWX700_LoadCalibrationFile(std::string_view) { return 0; }
 
+#include "power/pwx_commands.h"
+
+int64_t PWX_HandlePanelCommand(int64_t) { return 0; }
+
 #include "power/pwx_session_files.h"
 
 int64_t PWX70_LoadSessionJson(std::string_view) { return 0; }
+int64_t PWX70_SaveExperimentJson(std::string_view) { return 0; }
+int64_t PWX70_SaveSessionJson(std::string_view) { return 0; }

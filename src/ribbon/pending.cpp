@@ -34,5 +34,3 @@ int64_t ALL_RibbonRunStopButton(int64_t, int64_t, int64_t, int64_t, int64_t, int
 int64_t ALL_RibbonPauseButton(int64_t, int64_t, int64_t, int64_t, int64_t, int64_t) { return 0; }
 int64_t PKM_RibbonGangRangeButton(int64_t, int64_t, int64_t, int64_t, int64_t, int64_t) { return 0; }
 int64_t PKM_RibbonGangSourceButton(int64_t, int64_t, int64_t, int64_t, int64_t, int64_t) { return 0; }
-#include "ribbon/dispatch.h"
-int64_t ALL_HandleHitAreaClick() { return 0; }

@@ -5,6 +5,9 @@
 
 int64_t RibbonShown[kRibbonShownSlots];
 int64_t HelpTopic;
+int64_t LastHelpTopic;
+int64_t RecordingState;
+int64_t TRX_HaltTime;
 
 int64_t ConnectRequestFlag;
 std::string ConnectionStatusText;
@@ -24,6 +27,9 @@ void ALL_ResetRibbonState() {
   AdvancedFlag = 0;
   std::ranges::fill(RibbonShown, 0);
   HelpTopic = 0;
+  LastHelpTopic = 0;
+  RecordingState = 0;
+  TRX_HaltTime = 0;
 }
 
 int64_t KeyOrder;

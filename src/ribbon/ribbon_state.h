@@ -12,8 +12,19 @@ extern int64_t RibbonShown[kRibbonShownSlots];
 
 // Help topic 0..23 of the control used last; written only by the dispatcher.
 extern int64_t HelpTopic;
+// HelpTopic at the end of the previous dispatch; written only by the dispatcher.
+extern int64_t LastHelpTopic;
 
-// Gives RibbonShown and HelpTopic their initial value 0. Main thread.
+// Where the recorder's Run/Stop and Pause stand: 0 idle, 1 recording, 2 paused. Written
+// only by them; initial 0.
+extern int64_t RecordingState;
+
+// Clock value (ms) until which the Run/Stop button shows its stopped look, 0 = none.
+// Set by the curve tracer's halt handling and the recorder's Stop (main thread;
+// initial 0).
+extern int64_t TRX_HaltTime;
+
+// Gives RibbonShown, HelpTopic and the values above their initial value 0. Main thread.
 void ALL_ResetRibbonState();
 
 // --- the connection: the Connect request and what the comms tile shows (main thread;

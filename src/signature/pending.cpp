@@ -8,3 +8,7 @@ int64_t SGX_ComputePanelSizes() { return 0; }
 int64_t SGX_ComputeViewLayout() { return 0; }
 int64_t SGX_ToggleAutoRun() { return 0; }
 int64_t SGX_RibbonOpenButton(int64_t, int64_t, int64_t, int64_t, int64_t, int64_t) { return 0; }
+
+#include "signature/sgx_commands.h"
+
+int64_t SGX_HandlePanelCommand(int64_t) { return 0; }

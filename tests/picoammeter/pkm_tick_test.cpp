@@ -5,9 +5,12 @@
 #include <string>
 
 #include "common/common_state.h"
+#include "graph/graph_state.h"
+#include "graph/hit_ids.h"
 #include "picoammeter/pkm_fixture.h"
 #include "picoammeter/pkm_state.h"
 #include "picoammeter/pkm_tick.h"
+#include "ribbon/dispatch.h"
 #include "ribbon/ribbon_state.h"
 
 namespace {
@@ -114,8 +117,13 @@ TEST_F(PkmTickTest, OneAutomaticStartPerConnection) {
     const int64_t sent = sim_->PacketsSent();
     ASSERT_TRUE(TickUntil([&] { return sim_->PacketsSent() > sent + 20; }));
     EXPECT_EQ(autoRuns_, connection);
+    EXPECT_EQ(IsRecording, 1);   // the automatic start recorded
     Click();
     ASSERT_EQ(InstrumentState, 0);
+    // The user stops the recording before connecting again.
+    HitAreaUnderMouse = kHitRunStop.ribbon;
+    ALL_HandleHitAreaClick();
+    ASSERT_EQ(IsRecording, 0);
   }
 
   // A recording already running is not started again.

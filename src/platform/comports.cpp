@@ -62,11 +62,16 @@ std::string UpperCase(std::string_view text) {
   return out;
 }
 
-// Table as stored now; an unreadable or missing file is an empty table.
-ComPortMap LoadTableLocked() {
+// Table as stored now; a missing file is an empty table. False when the file exists
+// but cannot be read: a table written then would drop every entry it holds, so it
+// must not be replaced.
+bool LoadTableLocked(ComPortMap& table) {
+  table.clear();
+  if (FileSize(kComPortTableFile) == -1) return true;
   std::vector<std::string> lines;
-  if (!ReadTextLines(kComPortTableFile, lines)) return {};
-  return ParseComPortTable(lines);
+  if (!ReadTextLines(kComPortTableFile, lines)) return false;
+  table = ParseComPortTable(lines);
+  return true;
 }
 
 bool SaveTableLocked(const ComPortMap& table) {
@@ -146,7 +151,8 @@ ComPortTexts BuildComPortTexts(const SerialDeviceInfo& device, int64_t comNumber
 std::string ComPortDevice(int64_t comNumber) {
   if (comNumber < 1 || comNumber > kMaxComNumber) return "";
   std::lock_guard<std::mutex> hold(TableLock());
-  const ComPortMap table = LoadTableLocked();
+  ComPortMap table;
+  LoadTableLocked(table);  // unreadable: no entry
   const auto it = table.find(comNumber);
   return it == table.end() ? "" : it->second;
 }
@@ -154,7 +160,8 @@ std::string ComPortDevice(int64_t comNumber) {
 std::vector<int64_t> AssignComNumbers(const std::vector<std::string>& stablePaths) {
   std::vector<int64_t> numbers(stablePaths.size(), 0);
   std::lock_guard<std::mutex> hold(TableLock());
-  ComPortMap table = LoadTableLocked();
+  ComPortMap table;
+  const bool readable = LoadTableLocked(table);
   std::vector<size_t> fresh;  // entries given a new number by this call
   for (size_t i = 0; i < stablePaths.size(); ++i) {
     if (stablePaths[i].empty()) continue;
@@ -164,7 +171,7 @@ std::vector<int64_t> AssignComNumbers(const std::vector<std::string>& stablePath
         break;
       }
     }
-    if (numbers[i] != 0) continue;
+    if (numbers[i] != 0 || !readable) continue;  // an unreadable table takes no entry
     const int64_t number = LowestFreeComNumber(table);
     if (number == 0) continue;  // all numbers taken: the device stays without one
     table[number] = stablePaths[i];
@@ -181,14 +188,16 @@ std::vector<int64_t> AssignComNumbers(const std::vector<std::string>& stablePath
 bool SetComPortEntry(int64_t comNumber, std::string_view devicePath) {
   if (comNumber < 1 || comNumber > kMaxComNumber || Trim(devicePath).empty()) return false;
   std::lock_guard<std::mutex> hold(TableLock());
-  ComPortMap table = LoadTableLocked();
+  ComPortMap table;
+  if (!LoadTableLocked(table)) return false;
   table[comNumber] = std::string(Trim(devicePath));
   return SaveTableLocked(table);
 }
 
 bool RemoveComPortEntry(int64_t comNumber) {
   std::lock_guard<std::mutex> hold(TableLock());
-  ComPortMap table = LoadTableLocked();
+  ComPortMap table;
+  if (!LoadTableLocked(table)) return false;
   if (table.erase(comNumber) == 0) return true;
   return SaveTableLocked(table);
 }

@@ -70,7 +70,9 @@ ComPortTexts BuildComPortTexts(const SerialDeviceInfo& device, int64_t comNumber
 std::string UsbInstanceId(std::string_view vendorId, std::string_view productId,
                           std::string_view serialOrLocation);
 
-// --- the table file in the working folder (any thread; calls are serialised)
+// --- the table file in the working folder (any thread; calls are serialised). A table
+// file that exists but cannot be read (its rights) is never replaced: it gives no
+// entries, new numbers are not given (0) and changes fail.
 
 // Device path stored for COM comNumber; "" when there is none.
 std::string ComPortDevice(int64_t comNumber);

@@ -111,7 +111,9 @@ void Describe(int signal, const siginfo_t* si, CrashInfo& info) {
     case SIGSEGV:
       info.message = "Invalid memory access";
       info.code = kCrashAccessViolation;
-      info.targetAddress = reinterpret_cast<uint64_t>(si ? si->si_addr : nullptr);
+      // Only a fault carries an address; a signal sent by a process (si_code 0 or
+      // below) holds the sender's id in the same place.
+      info.targetAddress = si != nullptr && si->si_code > 0 ? reinterpret_cast<uint64_t>(si->si_addr) : 0;
       break;
     case SIGBUS:
       info.message = "Bus error";

@@ -15,7 +15,8 @@ struct CrashInfo {
   const char* message;     // description of the error, e.g. "Invalid memory access"
   int64_t code;            // kCrashAccessViolation for SIGSEGV, others as crash.cpp maps
   uint64_t codeAddress;    // address of the failing instruction
-  uint64_t targetAddress;  // address whose access failed (access violations only)
+  uint64_t targetAddress;  // address whose access failed (access violations only; 0
+                           // for one sent as a signal by a process)
   int64_t sourceLine;      // -1: not known
   const char* sourceFile;  // "" when not known
   int64_t rax, rbx, rcx, rdx, rbp, rsi, rdi, rsp;

@@ -4,6 +4,7 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -91,6 +92,22 @@ std::string FolderOf(const std::string& path) {
   if (slash == std::string::npos) return ".";
   if (slash == 0) return "/";
   return path.substr(0, slash);
+}
+
+constexpr std::string_view kTempInfix = ".tmp-";
+constexpr size_t kTempSuffixChars = 6;  // mkostemp's XXXXXX
+
+// A temporary file of ReplaceFileAtomic: a name, ".tmp-" and six letters or digits.
+bool IsTempName(std::string_view name) {
+  const size_t suffix = kTempInfix.size() + kTempSuffixChars;
+  if (name.size() <= suffix || name.substr(name.size() - suffix, kTempInfix.size()) != kTempInfix) {
+    return false;
+  }
+  for (const char c : name.substr(name.size() - kTempSuffixChars)) {
+    const bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (!alnum) return false;
+  }
+  return true;
 }
 
 std::string WithTrailingSlash(std::string s) {
@@ -219,16 +236,19 @@ bool ReplaceFileAtomic(std::string_view path, std::string_view bytes) {
   if (target.empty()) return false;
   // A unique temporary name in the target's own folder: the rename then stays on one
   // file system, and two writers of the same target never share a temporary file.
-  std::string temp = target + ".tmp-XXXXXX";
+  std::string temp = target + std::string(kTempInfix) + "XXXXXX";
   int fd = ::mkostemp(temp.data(), O_CLOEXEC);
   if (fd < 0) return false;
+  // Locked until it is renamed or removed: a sweep of stale temporary files (of a
+  // program killed while it wrote one) leaves a live writer's file alone.
+  ::flock(fd, LOCK_EX | LOCK_NB);
   bool ok = ::fchmod(fd, kNewFileMode) == 0 && WriteAll(fd, bytes) && ::fsync(fd) == 0;
-  ok = CloseChecked(fd) && ok;
   if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
-  if (!ok) {
-    ::unlink(temp.c_str());
-    return false;
-  }
+  if (!ok) ::unlink(temp.c_str());
+  // Closed after the rename, so that the lock covers the temporary file's whole life;
+  // the data were synced before, so the close cannot lose them.
+  ::close(fd);
+  if (!ok) return false;
   // Make the new directory entry durable. The replace has already happened, so a
   // failure here does not change the result.
   int dirFd = OpenRetry(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY);
@@ -245,9 +265,12 @@ constexpr size_t kReplacerBufferBytes = 1 << 16;   // written out in blocks of t
 
 FileReplacer::FileReplacer(std::string_view path) : target_(NativePath(path)) {
   if (target_.empty()) return;
-  temp_ = target_ + ".tmp-XXXXXX";
+  temp_ = target_ + std::string(kTempInfix) + "XXXXXX";
   fd_ = ::mkostemp(temp_.data(), O_CLOEXEC);
   if (fd_ < 0) return;
+  // Locked for its whole life, as ReplaceFileAtomic's: the sweep of stale temporary
+  // files leaves it alone.
+  ::flock(fd_, LOCK_EX | LOCK_NB);
   ok_ = ::fchmod(fd_, kNewFileMode) == 0;
   buffer_.reserve(kReplacerBufferBytes);
 }
@@ -273,19 +296,47 @@ bool FileReplacer::Commit() {
   if (fd_ < 0) return false;
   Drain();
   bool ok = ok_ && ::fsync(fd_) == 0;
-  ok = CloseChecked(fd_) && ok;
-  fd_ = -1;
   if (ok) ok = ::rename(temp_.c_str(), target_.c_str()) == 0;
-  if (!ok) {
-    ::unlink(temp_.c_str());
-    return false;
-  }
+  if (!ok) ::unlink(temp_.c_str());
+  // Closed after the rename, so that the lock covers the temporary file's whole life;
+  // the data were synced before, so the close cannot lose them.
+  ::close(fd_);
+  fd_ = -1;
+  if (!ok) return false;
   int dirFd = OpenRetry(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY);
   if (dirFd >= 0) {
     ::fsync(dirFd);
     ::close(dirFd);
   }
   return true;
+}
+
+int64_t RemoveStaleTempFiles(std::string_view folder, int depth) {
+  std::string p = NativePath(folder);
+  if (p.empty()) p = ".";
+  int64_t removed = 0;
+  std::error_code ec;
+  std::vector<fs::path> subfolders;
+  for (fs::directory_iterator it(p, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code typeEc;
+    const fs::file_status status = it->symlink_status(typeEc);
+    if (typeEc) continue;
+    if (fs::is_directory(status)) {
+      subfolders.push_back(it->path());
+      continue;
+    }
+    if (!fs::is_regular_file(status) || !IsTempName(it->path().filename().string())) continue;
+    const std::string name = it->path().string();
+    const int fd = OpenRetry(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) continue;
+    // Held by a live writer: not stale. A lock taken here is dropped with the close.
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(name.c_str()) == 0) ++removed;
+    ::close(fd);
+  }
+  if (depth > 0) {
+    for (const fs::path& sub : subfolders) removed += RemoveStaleTempFiles(sub.string(), depth - 1);
+  }
+  return removed;
 }
 
 std::vector<std::string> SplitLines(std::string_view text) {

@@ -37,9 +37,10 @@ bool ReadFile(std::string_view path, std::string& bytes);
 bool WriteFile(std::string_view path, std::string_view bytes);   // create or truncate
 bool AppendFile(std::string_view path, std::string_view bytes);  // create when missing
 
-// Atomic replace: writes bytes to a temporary file beside the target, flushes and
-// syncs it, then renames it over the target. On any failure the old target is left
-// as it was, the temporary file is removed and false is returned.
+// Atomic replace: writes bytes to a temporary file beside the target (named target +
+// ".tmp-" + six letters or digits, locked while it is written), flushes and syncs it,
+// then renames it over the target. On any failure the old target is left as it was,
+// the temporary file is removed and false is returned.
 bool ReplaceFileAtomic(std::string_view path, std::string_view bytes);
 
 // The same replace for a file written piece by piece, so that a large file is never
@@ -66,6 +67,12 @@ class FileReplacer {
   int fd_ = -1;
   bool ok_ = true;
 };
+
+// Removes the temporary files of atomic replaces that never ended (the program was
+// killed between making one and renaming it): files named "*.tmp-" + six letters or
+// digits in the folder and its sub-folders down to `depth` levels (links are not
+// followed) that no live writer holds locked. Returns how many were removed.
+int64_t RemoveStaleTempFiles(std::string_view folder, int depth);
 
 // Splits text into lines ending at LF, CR or CR LF (the line ends are dropped; a
 // final line without an end is kept, an empty text gives no lines).

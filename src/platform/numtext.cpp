@@ -186,6 +186,10 @@ std::string FormatGeneral(double value, int precision) {
   return ToCharsText(value, std::chars_format::general, precision);
 }
 
+std::string FormatScientific(double value, int decimals) {
+  return ToCharsText(value, std::chars_format::scientific, decimals);
+}
+
 std::string FormatInt(int64_t value) {
   char buf[24];
   auto res = std::to_chars(buf, buf + sizeof buf, value);

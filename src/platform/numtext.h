@@ -21,6 +21,9 @@ int64_t LeadingInt(std::string_view text);
 // printf-style fixed and general forms, always with "." as the decimal point.
 std::string FormatFixed(double value, int decimals);     // like "%.*f"
 std::string FormatGeneral(double value, int precision);  // like "%.*g"
+// Like "%.*e": one digit before the point (a non-zero one for every finite value but
+// zero, subnormal values included), at least two exponent digits.
+std::string FormatScientific(double value, int decimals);
 std::string FormatInt(int64_t value);
 
 }  // namespace plat

@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <chrono>
@@ -22,10 +23,19 @@ namespace plat {
 namespace {
 
 struct Port {
-  std::mutex lock;    // held around every use of fd and gone
+  std::mutex lock;    // held around every use of fd, gone and baud
   int fd = -1;        // open device, -1 when closed
   bool gone = false;  // the device went away; fd stays open until CloseSerialPort
+  int64_t baud = 0;   // rate of the open device (bits per second)
 };
+
+constexpr int64_t kBitsPerByte = 10;  // start bit, 8 data bits, stop bit
+
+// The whole-call bound of a write of `count` bytes at `baud`.
+std::chrono::milliseconds WriteAllowance(int64_t count, int64_t baud) {
+  const int64_t lineMs = baud > 0 ? count * kBitsPerByte * 1000 / baud : 0;
+  return std::chrono::milliseconds(kSerialWriteBaseMs + 2 * lineMs);
+}
 
 std::array<Port, kSerialPortObjects>& Ports() {
   static std::array<Port, kSerialPortObjects> ports;
@@ -71,6 +81,7 @@ void CloseLocked(Port& p) {
   if (p.fd >= 0) ::close(p.fd);  // also drops the flock
   p.fd = -1;
   p.gone = false;
+  p.baud = 0;
 }
 
 // Raw 8N1 without handshake; reads return at once with what is queued (VMIN 0,
@@ -174,6 +185,7 @@ bool OpenSerialPort(int64_t port, int64_t comNumber, int64_t baud, SerialOpenErr
   if (fd < 0) return false;
   p.fd = fd;
   p.gone = false;
+  p.baud = baud;
   return true;
 }
 
@@ -213,30 +225,38 @@ int64_t ReadSerialPort(int64_t port, void* bytes, int64_t count) {
   }
 }
 
-int64_t WriteSerialPort(int64_t port, const void* bytes, int64_t count) {
+int64_t WriteSerialPort(int64_t port, const void* bytes, int64_t count, int64_t unitBytes) {
   if (!ValidObject(port) || bytes == nullptr || count <= 0) return 0;
+  if (unitBytes < 1) unitBytes = 1;
   Port& p = Ports()[static_cast<size_t>(port)];
   std::lock_guard<std::mutex> hold(p.lock);
   if (p.fd < 0 || p.gone) return 0;
   const auto* from = static_cast<const uint8_t*>(bytes);
   int64_t done = 0;
+  using Clock = std::chrono::steady_clock;
+  const auto start = Clock::now();
+  const auto deadline = start + WriteAllowance(count, p.baud);
+  // A unit begun at the deadline may still be finished, within one more stall bound.
+  const auto hardEnd = deadline + std::chrono::milliseconds(kSerialWriteStallMs);
   // The stall bound runs from the last byte the device took.
-  auto stallEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSerialWriteStallMs);
+  auto stallEnd = start + std::chrono::milliseconds(kSerialWriteStallMs);
   while (done < count) {
+    const auto now = Clock::now();
+    if ((done % unitBytes == 0 && now >= deadline) || now >= hardEnd) break;  // too slow
     const ssize_t put = ::write(p.fd, from + done, static_cast<size_t>(count - done));
     if (put > 0) {
       done += put;
-      stallEnd = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSerialWriteStallMs);
+      stallEnd = Clock::now() + std::chrono::milliseconds(kSerialWriteStallMs);
       continue;
     }
     if (put < 0 && errno == EINTR) continue;
     if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      // Output queue full: wait for room, but not for a device that takes nothing.
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-          stallEnd - std::chrono::steady_clock::now());
+      // Output queue full: wait for room, but not past a bound.
+      const auto until = std::min(stallEnd, done % unitBytes == 0 ? deadline : hardEnd);
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
       if (left.count() <= 0) break;  // stalled: what was taken so far is the result
       pollfd room{p.fd, POLLOUT, 0};
-      ::poll(&room, 1, static_cast<int>(left.count()));
+      ::poll(&room, 1, static_cast<int>(left.count()) + 1);
       continue;
     }
     if (put < 0 && DeviceGoneError(errno)) p.gone = true;

@@ -39,12 +39,17 @@ int64_t SerialBytesWaiting(int64_t port);
 // number read (0 when nothing is queued, the port is closed or the device is gone).
 int64_t ReadSerialPort(int64_t port, void* bytes, int64_t count);
 
-// Writes all `count` bytes, waiting while the driver's output queue is full, but
-// gives up once the device has taken no byte for kSerialWriteStallMs (a stalled
-// device must not hold the port lock, and its callers' locks, for ever). Returns the
-// number written: `count`, less when the device went away or stalled, 0 on a closed port.
+// Writes all `count` bytes, waiting while the driver's output queue is full, within a
+// deadline sized from the count: kSerialWriteBaseMs plus twice the time the bytes
+// take on the line at the port's baud rate. It gives up at the deadline, or sooner
+// once the device has taken no byte for kSerialWriteStallMs (a slow or stalled
+// device must not hold the port lock, and its callers' locks, much longer than the
+// bytes need). It gives up only between units of `unitBytes` (a caller's frames),
+// unless the device stalls inside one. Returns the number written: `count`, less when
+// the device went away, stalled or was too slow; 0 on a closed port.
 constexpr int64_t kSerialWriteStallMs = 1000;
-int64_t WriteSerialPort(int64_t port, const void* bytes, int64_t count);
+constexpr int64_t kSerialWriteBaseMs = 200;
+int64_t WriteSerialPort(int64_t port, const void* bytes, int64_t count, int64_t unitBytes = 1);
 
 // Closes the object's device, also when it is gone; nothing when it is not open.
 void CloseSerialPort(int64_t port);

@@ -21,10 +21,8 @@ Worker::~Worker() {
 
 bool Worker::Start(std::function<void()> fn) {
   if (!fn) return false;
-  if (thread_.joinable()) {
-    if (IsRunning()) return false;
-    thread_.join();  // ended already: the join returns at once
-  }
+  if (IsRunning()) return false;  // also a detached thread that has not ended yet
+  if (thread_.joinable()) thread_.join();  // ended already: the join returns at once
   // The flag is shared with the thread, so a detached thread can still clear it after
   // this Worker is gone.
   auto flag = std::make_shared<std::atomic<bool>>(true);
@@ -46,16 +44,16 @@ bool Worker::IsRunning() const {
 }
 
 bool Worker::JoinFor(int64_t ms) {
-  if (!thread_.joinable()) return !IsRunning();
+  // A thread detached by an earlier JoinFor that timed out is waited for by its flag.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms < 0 ? 0 : ms);
   while (IsRunning() && std::chrono::steady_clock::now() < deadline) {
     std::this_thread::sleep_for(kPollInterval);
   }
   if (!IsRunning()) {
-    thread_.join();  // fn has returned; only the thread's exit remains
+    if (thread_.joinable()) thread_.join();  // fn has returned; only the thread's exit remains
     return true;
   }
-  thread_.detach();
+  if (thread_.joinable()) thread_.detach();
   return false;
 }
 

@@ -9,9 +9,10 @@
 namespace plat {
 
 // One worker thread. Start runs fn on a new thread; IsRunning is true until fn has
-// returned. JoinFor waits at most ms milliseconds: true when the thread ended and was
-// joined, false when it is still running (it is then detached and left to the
-// process). Start, IsRunning and JoinFor are called from the owning thread only.
+// returned. JoinFor waits at most ms milliseconds: true when the thread ended (and was
+// joined), false when it is still running (it is then detached and left to the
+// process; a later JoinFor still waits for its end, and Start refuses while it runs).
+// Start, IsRunning and JoinFor are called from the owning thread only.
 class Worker {
  public:
   Worker() = default;

@@ -31,7 +31,11 @@ constexpr int64_t kEventTypeChange = 1;   // the user edited a string gadget's t
 // Creates the application object once (later calls only report whether it exists).
 // One pixel of a window is one pixel of the screen: no desktop scaling is applied.
 // False when no windowing system is configured (no display and no platform named).
-bool InitApplication();
+// When one is configured but cannot be started (a display that cannot be reached, a
+// platform that does not exist), the windowing library cannot go back to its caller:
+// `onStartFailure` (when not null) is called to say so, then the process ends at
+// once with status 1 (EXIT_FAILURE), without a crash report. Main thread.
+bool InitApplication(void (*onStartFailure)() = nullptr);
 bool ApplicationReady();
 // Size in pixels of desktop 0 (the primary screen); 0 before InitApplication.
 int DesktopWidth();

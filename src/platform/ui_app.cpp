@@ -5,6 +5,7 @@
 #include <QScreen>
 #include <QString>
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "platform/ui_internal.h"
@@ -14,6 +15,22 @@ namespace plat {
 namespace {
 
 QApplication* gApp = nullptr;   // the one application object; lives to the end
+
+// While the application object is being made: the caller's report of a failed start
+// and the message handler that was in place before. Main thread.
+void (*gOnStartFailure)() = nullptr;
+QtMessageHandler gPreviousHandler = nullptr;
+
+// Qt ends the process (abort) after a fatal message; one during the start of the
+// windowing system is a failure to start, not a crash: it is said and the process
+// ends as after any failed start-up.
+void StartMessageHandler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (gPreviousHandler != nullptr) gPreviousHandler(type, context, text);
+  if (type != QtFatalMsg) return;
+  if (gOnStartFailure != nullptr) gOnStartFailure();
+  std::fflush(nullptr);
+  std::_Exit(EXIT_FAILURE);
+}
 
 // True when Qt has a windowing system to talk to: a platform named explicitly (the
 // tests' "offscreen") or an X11 or Wayland display. Without one Qt would abort the
@@ -28,7 +45,7 @@ bool WindowingSystemConfigured() {
 
 }  // namespace
 
-bool InitApplication() {
+bool InitApplication(void (*onStartFailure)()) {
   if (gApp) return true;
   if (QCoreApplication::instance()) {
     gApp = qobject_cast<QApplication*>(QCoreApplication::instance());
@@ -44,7 +61,13 @@ bool InitApplication() {
   static int argc = 1;
   static char name[] = "zelo";
   static char* argv[] = {name, nullptr};
+  gOnStartFailure = onStartFailure;
+  gPreviousHandler = qInstallMessageHandler(StartMessageHandler);
   gApp = new QApplication(argc, argv);
+  // From here on a fatal message is a real fault, for the crash report.
+  qInstallMessageHandler(gPreviousHandler);
+  gPreviousHandler = nullptr;
+  gOnStartFailure = nullptr;
   // Windows close only when the program says so.
   QApplication::setQuitOnLastWindowClosed(false);
   return true;

@@ -172,6 +172,8 @@ struct CrashCase {
 TEST(CrashHook, DescribesEachFatalSignal) {
   const CrashCase cases[] = {
       {"invalid access", DereferenceSixteen, "Invalid memory access|3221225477|16|-1|"},
+      // Sent by a process: the sender's id is no address.
+      {"access signal sent", [] { raise(SIGSEGV); }, "Invalid memory access|3221225477|0|-1|"},
       {"integer division", DivideByZero, "Division by zero|3221225620|0|-1|"},
       {"other arithmetic", [] { raise(SIGFPE); }, "Floating point error|3221225616|0|-1|"},
       {"illegal instruction", [] { __builtin_trap(); }, "Illegal instruction|3221225501|0|-1|"},

@@ -1,10 +1,14 @@
 // The COM-number table and the texts of the COM-port scan.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
 #include "platform/comports.h"
+#include "support/child_process.h"
 #include "support/program_folder.h"
 
 namespace {
@@ -67,6 +71,26 @@ TEST(ComPortTable, NumbersStayWithTheirDevicesAndFreedNumbersAreReused) {
   ASSERT_TRUE(plat::SetComPortEntry(4, "/dev/pts/99"));
   EXPECT_EQ(plat::AssignComNumbers({"/dev/serial/by-id/usb-e"}), (std::vector<int64_t>{5}));
   EXPECT_EQ(plat::ComPortDevice(4), "/dev/pts/99");
+}
+
+// A table the program may not read is not replaced by one that drops its entries.
+TEST(ComPortTable, AnUnreadableTableIsNeverReplaced) {
+  testsupport::ProgramFolder folder;
+  const std::string table = "COM1=/dev/serial/by-id/usb-a\r\nCOM7=/dev/pts/3\r\n";
+  testsupport::WriteAll("settings/comports.txt", table);
+  ASSERT_EQ(::chmod(folder.Path().c_str(), 0777), 0);
+  ASSERT_EQ(::chmod("settings", 0777), 0);
+  ASSERT_EQ(::chmod("settings/comports.txt", 0), 0);
+  const testsupport::ChildEnd end = testsupport::RunChildWithoutRights([] {
+    const bool refused = plat::AssignComNumbers({"/dev/serial/by-id/usb-new"}) == std::vector<int64_t>{0} &&
+                         !plat::SetComPortEntry(9, "/dev/pts/9") && !plat::RemoveComPortEntry(7) &&
+                         plat::ComPortDevice(7).empty();
+    _exit(refused ? 0 : 1);
+  });
+  ::chmod("settings/comports.txt", 0644);
+  EXPECT_TRUE(end.exited);
+  EXPECT_EQ(end.status, 0);
+  EXPECT_EQ(testsupport::ReadAll("settings/comports.txt"), table);
 }
 
 TEST(ComPortTexts, BuiltFromTheDeviceAndItsNumber) {

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
 #include <future>
 #include <chrono>
@@ -196,6 +197,48 @@ TEST_F(SerialPortTest, AWriteToAStalledDeviceGivesUp) {
   plat::CloseSerialPort(kObject);
   EXPECT_LT(Clock::now() - before, std::chrono::milliseconds(500));
   if (returned) ::close(master);
+}
+
+// A device that takes a few bytes now and then never stalls for the stall bound, yet
+// must not hold the port lock for as long as it likes: the whole write is bounded by
+// a deadline from its size, and it is given up only between two frames.
+TEST_F(SerialPortTest, AWriteToASlowDeviceEndsAtItsDeadlineBetweenFrames) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(master, 0);
+  char name[128] = {};
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  ASSERT_EQ(::ptsname_r(master, name, sizeof name), 0);
+  ASSERT_TRUE(plat::SetComPortEntry(kCom, name));
+  // At 4 Mbit/s the 160000 bytes below take 400 ms on the line: a deadline of about
+  // 1 s. The device reads 4096 bytes every 200 ms, so the whole block would take it
+  // several seconds once the pty's own buffer is full.
+  constexpr int64_t kFastBaud = 4000000;
+  ASSERT_TRUE(plat::OpenSerialPort(kObject, kCom, kFastBaud));
+  std::atomic<bool> stop{false};
+  std::thread device([&] {
+    std::vector<char> buffer(4096);
+    while (!stop) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      if (::read(master, buffer.data(), buffer.size()) < 0 && errno != EAGAIN) break;
+    }
+  });
+  ASSERT_EQ(::fcntl(master, F_SETFL, ::fcntl(master, F_GETFL) | O_NONBLOCK), 0);
+
+  constexpr int64_t kFrame = 8;
+  const std::vector<uint8_t> block(160000, 0x5A);
+  const auto before = Clock::now();
+  const int64_t written = plat::WriteSerialPort(kObject, block.data(), static_cast<int64_t>(block.size()), kFrame);
+  const auto took = Clock::now() - before;
+  stop = true;
+  device.join();
+  ::close(master);
+
+  EXPECT_GT(written, 0);
+  EXPECT_LT(written, static_cast<int64_t>(block.size()));
+  EXPECT_EQ(written % kFrame, 0) << "given up inside a frame";
+  // The deadline (about 1 s) and one stall bound at most to finish a frame.
+  EXPECT_LT(took, std::chrono::milliseconds(2500));
 }
 
 }  // namespace

@@ -51,11 +51,17 @@ TEST(Worker, BoundedJoinDetachesAThreadThatDoesNotEnd) {
   EXPECT_FALSE(w.Started());  // detached
   EXPECT_TRUE(w.IsRunning()); // and still honest about its state
   EXPECT_FALSE(w.JoinFor(0));
+  EXPECT_FALSE(w.Start([] {}));  // never a second thread beside the detached one
 
-  // Let the detached thread finish before the process goes on.
-  release->store(true);
-  EXPECT_TRUE(WaitFor([&] { return !w.IsRunning(); }, 5000));
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // A later bounded join still waits for the detached thread to end.
+  std::thread releaser([release] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    release->store(true);
+  });
+  EXPECT_TRUE(w.JoinFor(5000));
+  EXPECT_FALSE(w.IsRunning());
+  releaser.join();
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the detached thread exits
 }
 
 TEST(Worker, StartsAgainAfterTheFirstRunEnded) {

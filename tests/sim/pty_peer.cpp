@@ -210,6 +210,24 @@ bool PtyPeer::WaitForFarEndClosed(int64_t timeoutMs) const {
   return true;
 }
 
+bool PtyPeer::WaitForDrained(int64_t timeoutMs) const {
+  const int64_t until = NowMs() + timeoutMs;
+  for (;;) {
+    // Input first, then the reader's state: bytes still queued show as input until
+    // the reader has read them, and from then on as `taking_` until they are stored.
+    pollfd probe{master_, POLLIN, 0};
+    const bool queued = master_ >= 0 && ::poll(&probe, 1, 0) > 0 && (probe.revents & POLLIN) != 0;
+    if (!FarEndOpen() && !queued && !taking_) return true;
+    if (NowMs() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kPassMs));
+  }
+}
+
+size_t PtyPeer::PartialBytes() const {
+  std::lock_guard<std::mutex> hold(lock_);
+  return partial_.size();
+}
+
 void PtyPeer::TakeBytes(const uint8_t* bytes, size_t count) {
   std::vector<Bytes> replies;
   {
@@ -242,8 +260,10 @@ void PtyPeer::Run() {
     pollfd wait{master_, POLLIN, 0};
     ::poll(&wait, 1, kPassMs);
     if ((wait.revents & POLLIN) != 0) {
+      taking_ = true;  // before the read, so that a drain wait never sees neither
       const ssize_t got = ::read(master_, buffer, sizeof buffer);
       if (got > 0) TakeBytes(buffer, static_cast<size_t>(got));
+      taking_ = false;
     } else if ((wait.revents & POLLHUP) != 0) {
       // The program's end is closed (not opened yet, or closed again): the master
       // reports a hang-up at once, so wait instead of spinning.

@@ -78,6 +78,11 @@ class PtyPeer {
   bool FarEndOpen() const;
   // Waits until the program has closed its end; false on time-out.
   bool WaitForFarEndClosed(int64_t timeoutMs) const;
+  // Waits until the program has closed its end and every byte it sent has been taken
+  // into Frames(); false on time-out.
+  bool WaitForDrained(int64_t timeoutMs) const;
+  // Bytes of a frame begun but not completed (a torn frame once drained).
+  size_t PartialBytes() const;
 
  private:
   void Run();
@@ -104,6 +109,7 @@ class PtyPeer {
 
   std::mutex writeLock_;  // one writer at a time on the pty
   std::atomic<int64_t> streamed_{0};
+  std::atomic<bool> taking_{false};  // between a read of the pty and its frames stored
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };

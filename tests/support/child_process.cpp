@@ -1,5 +1,6 @@
 #include "child_process.h"
 
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +21,16 @@ ChildEnd RunChild(const std::function<void()>& body) {
   end.exited = WIFEXITED(status);
   end.status = end.exited ? WEXITSTATUS(status) : WTERMSIG(status);
   return end;
+}
+
+ChildEnd RunChildWithoutRights(const std::function<void()>& body) {
+  return RunChild([&body] {
+    constexpr uid_t kNobody = 65534;
+    if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) {
+      _exit(96);
+    }
+    body();
+  });
 }
 
 }  // namespace testsupport

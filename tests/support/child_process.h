@@ -14,4 +14,9 @@ struct ChildEnd {
 // ends the child with status 99), and waits for it. status -1: no child could run.
 ChildEnd RunChild(const std::function<void()>& body);
 
+// The same, with the child running as a user without rights of its own ("nobody")
+// when the tests run as root, so that a file made unreadable (mode 0) really cannot be
+// read in the body. Folders the body uses must be open to others (mode 0777).
+ChildEnd RunChildWithoutRights(const std::function<void()>& body);
+
 }  // namespace testsupport

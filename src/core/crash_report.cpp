@@ -1,8 +1,11 @@
 #include "core/crash_report.h"
 
+#include "platform/clock.h"
+
 namespace {
 
 constexpr const char* kBugReportFile = "bugreport.txt";
+constexpr const char* kLogFile = "log.txt";
 constexpr const char* kLineEnd = "\r";        // inside the report text
 constexpr const char* kBlockLineEnd = "\r\n";  // after each of the block's three parts
 
@@ -10,6 +13,7 @@ constexpr const char* kBlockLineEnd = "\r\n";  // after each of the block's thre
 // and only one report is ever made (the crash hook lets one thread in).
 plat::CrashText gBlock;
 plat::CrashText gReportText;
+plat::CrashText gLogEntry;
 
 void AddLine(plat::CrashText& out, const char* label, const char* value) {
   out.Add(label);
@@ -91,12 +95,40 @@ size_t ALL_BuildBugReport(const plat::CrashInfo& info, const plat::CrashTime& wh
   return textStart;
 }
 
+void ALL_BuildCrashLogEntry(const plat::CrashInfo& info, const plat::CrashTime& when,
+                            plat::CrashText& out) {
+  out.length = 0;
+  out.data[0] = '\0';
+  out.Add("[");
+  out.AddPadded(when.day, 2);
+  out.Add("-");
+  out.Add(plat::MonthAbbrev(when.month));
+  out.Add("-");
+  out.AddPadded(when.year, 4);
+  out.Add(" ");
+  out.AddPadded(when.hour, 2);
+  out.Add(":");
+  out.AddPadded(when.minute, 2);
+  out.Add(":");
+  out.AddPadded(when.second, 2);
+  out.Add("] Program error: ");
+  out.Add(info.message);
+  out.Add(" (code ");
+  out.AddInt(info.code);
+  out.Add("), report in bugreport.txt");
+  out.Add(kBlockLineEnd);
+}
+
 void ALL_OnErrorBugReport(const plat::CrashInfo& info) {
-  // The date and time are read once, for the block's header only.
-  const size_t textStart = ALL_BuildBugReport(info, plat::CrashLocalTime(), gBlock);
+  // The date and time are read once, for the block's header and the log entry.
+  const plat::CrashTime when = plat::CrashLocalTime();
+  const size_t textStart = ALL_BuildBugReport(info, when, gBlock);
   if (!plat::CrashAppendFile(kBugReportFile, gBlock.data, gBlock.length)) {
     plat::CrashShowBox("Cannot write to file", "Cannot write to 'bugreport.txt' file.");
   }
+  // The report asks for "log.txt" too: the log says what happened last, and so exists.
+  ALL_BuildCrashLogEntry(info, when, gLogEntry);
+  plat::CrashAppendFile(kLogFile, gLogEntry.data, gLogEntry.length);
   // The box shows the report text alone: the block without its header and last CR LF.
   size_t n = 0;
   for (size_t i = textStart; i + 2 < gBlock.length && n + 1 < sizeof(gReportText.data); ++i) {

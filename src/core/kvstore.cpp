@@ -27,6 +27,22 @@ bool ALL_MatchSettingsLineExact(std::string_view line, std::string_view key, std
 
 using LineMatcher = bool (*)(std::string_view, std::string_view, std::string&);
 
+// A key or value as it may go into a store: every CR and LF taken out, since one would
+// end the line early and make a line (and so a key) of its own. Logs what it took out.
+static std::string OneLine(std::string_view text, const char* procedure, const char* what,
+                           std::string_view file) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    if (c != '\r' && c != '\n') out += c;
+  }
+  if (out.size() != text.size()) {
+    ALL_WriteLog(std::string("Error ('") + procedure + "') - line breaks removed from a " + what +
+                 " for " + std::string(file));
+  }
+  return out;
+}
+
 // Value of the last matching line; false when none matches or the file can't be read.
 static bool FindLastMatch(std::string_view file, std::string_view key, LineMatcher match,
                           std::string& value) {
@@ -61,6 +77,8 @@ std::string ALL_LoadSettingsString(std::string_view file, std::string_view defau
                                    std::string_view key) {
   std::string value = ALL_FindSettingsValue(file, key);
   if (value.empty()) {
+    const std::string lineKey = OneLine(key, "ALL_LoadSettingsString", "key", file);
+    const std::string lineDefault = OneLine(defaultValue, "ALL_LoadSettingsString", "value", file);
     std::string line;
     // A store whose last line has no line break gets one, so that the new entry
     // starts a line of its own.
@@ -69,11 +87,11 @@ std::string ALL_LoadSettingsString(std::string_view file, std::string_view defau
         existing.back() != '\r') {
       line = "\r\n";
     }
-    line.append(key).append("=").append(defaultValue).append("\r\n");
+    line.append(lineKey).append("=").append(lineDefault).append("\r\n");
     if (!plat::AppendFile(file, line)) {
       ALL_WriteLog("Error ('ALL_LoadSettingsString') - Cannot open file:" + std::string(file));
     }
-    value = std::string(defaultValue);
+    value = lineDefault;  // what the store now holds, and what the next load gives
   }
   LoadedSettingsString = value;
   return value;
@@ -82,11 +100,13 @@ std::string ALL_LoadSettingsString(std::string_view file, std::string_view defau
 void ALL_SaveSettingsValue(std::string_view file, std::string_view key, std::string_view value) {
   std::vector<std::string> lines;
   if (!plat::ReadTextLines(file, lines)) return;
+  const std::string lineKey = OneLine(key, "ALL_SaveSettingsValue", "key", file);
+  const std::string lineValue = OneLine(value, "ALL_SaveSettingsValue", "value", file);
   std::string content;
   std::string ignored;
   for (const std::string& line : lines) {
-    if (ALL_MatchSettingsLineLoose(line, key, ignored)) {
-      content.append(key).append("=").append(value);
+    if (ALL_MatchSettingsLineLoose(line, lineKey, ignored)) {
+      content.append(lineKey).append("=").append(lineValue);
     } else {
       content.append(line);
     }

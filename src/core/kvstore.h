@@ -27,7 +27,8 @@ std::string ALL_FindSettingsValueExact(std::string_view file, std::string_view k
 
 // Value of key; when it has none (no line, or an empty value) the line key=default is
 // appended (the file is created when missing) and default is the result. A failed
-// append is logged and still yields default.
+// append is logged and still yields default. CR and LF are taken out of the key and
+// the default before they are written (logged), so that one call adds one line.
 std::string ALL_LoadSettingsString(std::string_view file, std::string_view defaultValue,
                                    std::string_view key);
 
@@ -35,4 +36,6 @@ std::string ALL_LoadSettingsString(std::string_view file, std::string_view defau
 // ends another key, such as Mode in OldMode=2, rewrites that line too); other lines
 // are kept. A key that no line holds is not added. A missing store is left alone.
 // The file is replaced atomically; a failed replace keeps the old file and is reported.
+// CR and LF are taken out of the key and the value first (logged): a line break in
+// them would add lines, and so keys, to the store.
 void ALL_SaveSettingsValue(std::string_view file, std::string_view key, std::string_view value);

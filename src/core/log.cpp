@@ -67,6 +67,12 @@ void ALL_ShowPendingLogWarning() {
   if (gLogWarningPending.exchange(false)) ShowLogWarning();
 }
 
+void ALL_ReportSaveFailure(std::string_view procedure, std::string_view file) {
+  const std::string text = "Failed to save file: " + std::string(file);
+  ALL_WriteLog("Error ('" + std::string(procedure) + "') - " + text);
+  if (ALL_IsMainThread()) plat::MessageBox("Error", text, plat::MessageIcon::Error);
+}
+
 void ALL_Report(std::string_view kind, std::string_view code, std::string_view text) {
   std::string line;
   line.reserve(kind.size() + code.size() + text.size() + 2);

@@ -20,6 +20,12 @@ void ALL_WriteLog(std::string_view text);
 // thread only logs.
 void ALL_Report(std::string_view kind, std::string_view code, std::string_view text);
 
+// A file the user asked for (an export, a setup) could not be written: logs
+// "Error ('" + procedure + "') - Failed to save file: " + file and, on the main thread,
+// shows "Failed to save file: " + file in an "Error" box with the error icon. Any
+// thread (others only log).
+void ALL_ReportSaveFailure(std::string_view procedure, std::string_view file);
+
 // Main thread, once per main-loop pass: shows the log warning that a worker thread
 // left behind, once however many entries were lost.
 void ALL_ShowPendingLogWarning();

@@ -10,6 +10,7 @@
 #include "core/json_values.h"
 #include "core/log.h"
 #include "core/model_row.h"
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/json.h"
 #include "platform/secret.h"
@@ -41,6 +42,17 @@ int64_t csvEnabled, httpEnabled, mqttEnabled, intervalMode, intervalValue;
 std::string csvDirectory, httpURL, httpAuthToken;
 
 namespace {
+
+// The file on disk could not be read at the last load: it is left as it is, and no
+// save of this run replaces it. Main thread; reset by ALL_ResetSettings.
+bool gLeaveFileAlone;
+bool gLeaveFileAloneLogged;      // the first refused save has been logged
+// "httpAuthToken" as the file held it at the last load or save (protected, or an old
+// plain token): written back as it was when the token cannot be protected now.
+std::string gStoredToken;
+bool gTokenWarningLogged;        // the failure to protect has been logged
+
+constexpr const char* kDamagedDateMask = "%yyyy%mm%dd-%hh%ii%ss";
 
 enum class Kind { Text, Integer, Number };
 
@@ -187,6 +199,7 @@ void ReadMember(const Setting& s, const plat::Json& section) {
   switch (s.kind) {
     case Kind::Text:
       *s.text = ALL_JsonToText(*it);
+      if (IsTokenMember(s)) gStoredToken = *s.text;
       if (IsTokenMember(s) && !s.text->empty()) {
         // A token that is not in protected form is an old plain one: take it as is.
         std::string clear;
@@ -224,11 +237,42 @@ void ReadSection(const plat::Json& root, std::string_view section) {
   }
 }
 
-// Outside developer mode, a model offered only there runs as the fallback model.
+// A known model stored in another letter case takes its own spelling (every later
+// comparison is exact); outside developer mode, a model offered only there runs as
+// the fallback model.
 void ApplyModelFallback() {
-  if (DeveloperModeFlag != 0) return;
   const ModelRow* row = ALL_FindModelRow(activeInstrument);
-  if (row != nullptr && row->developerOnly) activeInstrument = ALL_FallbackModelRow().name;
+  if (row == nullptr) return;
+  activeInstrument = row->name;
+  if (DeveloperModeFlag == 0 && row->developerOnly) activeInstrument = ALL_FallbackModelRow().name;
+}
+
+// Keeps a settings file that is not valid JSON beside it, named with the date and
+// time ("settings/system_settings.json.bad-20250305-140709"), so that the defaults
+// written next do not destroy what the user had. The kept name; "" when it could not
+// be kept.
+std::string KeepDamagedFile() {
+  const std::string base = std::string(kSystemSettingsFile) + ".bad-" +
+                           plat::FormatDate(kDamagedDateMask, plat::LocalNow());
+  std::string kept = base;
+  for (int n = 2; plat::FileSize(kept) != -1; ++n) {
+    if (n > 99) return "";
+    kept = base + "-" + std::to_string(n);
+  }
+  return plat::RenameFile(kSystemSettingsFile, kept) ? kept : "";
+}
+
+// The protected form of the token to write: sealed now, or, when it cannot be sealed
+// (no usable key), the text the file held, which is never weaker than what is there.
+std::string TokenForFile(const std::string& token) {
+  if (token.empty()) return "";
+  const std::string sealed = plat::ProtectText(token);
+  if (!sealed.empty()) return sealed;
+  if (!gTokenWarningLogged) {
+    gTokenWarningLogged = true;
+    ALL_WriteLog("Error ('ALL_SaveSystemSettings') - Cannot protect the HTTP token; the stored value is kept as it was");
+  }
+  return gStoredToken;
 }
 
 bool InRange(double v, double lo, double hi) { return v >= lo && v <= hi; }  // NaN: false
@@ -324,6 +368,10 @@ bool ALL_CorrectSetting(const void* variable) {
 }
 
 void ALL_ResetSettings() {
+  gLeaveFileAlone = false;
+  gLeaveFileAloneLogged = false;
+  gStoredToken.clear();
+  gTokenWarningLogged = false;
   for (const Setting& s : kSettings) {
     if (!s.hasDefault) continue;
     switch (s.kind) {
@@ -336,9 +384,29 @@ void ALL_ResetSettings() {
 }
 
 int64_t ALL_LoadSystemSettings() {
-  if (plat::FileSize(kSystemSettingsFile) < 1) return 0;
+  if (plat::FileSize(kSystemSettingsFile) < 1) return 0;  // missing, empty or a folder
+  std::string bytes;
+  if (!plat::ReadFile(kSystemSettingsFile, bytes)) {
+    // There is a file, but not for us to read (its rights): never replace it.
+    gLeaveFileAlone = true;
+    ALL_WriteLog(std::string("Error ('ALL_LoadSystemSettings') - Cannot read file:") + kSystemSettingsFile +
+                 "; running on defaults, the file is left as it is");
+    return 0;
+  }
   plat::Json root;
-  if (!plat::LoadJsonFile(kSystemSettingsFile, root)) return 0;
+  if (!plat::ParseJson(bytes, root)) {
+    const std::string kept = KeepDamagedFile();
+    if (kept.empty()) {
+      gLeaveFileAlone = true;
+      ALL_WriteLog(std::string("Error ('ALL_LoadSystemSettings') - ") + kSystemSettingsFile +
+                   " is not valid JSON and cannot be kept aside; running on defaults, the file is left as it is");
+    } else {
+      ALL_WriteLog(std::string("Error ('ALL_LoadSystemSettings') - ") + kSystemSettingsFile +
+                   " is not valid JSON; kept as " + kept + "; starting with defaults");
+    }
+    return 0;
+  }
+  gLeaveFileAlone = false;
 
   for (std::string_view section : kSections) {
     ReadSection(root, section);
@@ -356,16 +424,24 @@ int64_t ALL_LoadSystemSettings() {
 }
 
 void ALL_SaveSystemSettings() {
+  if (gLeaveFileAlone) {
+    if (!gLeaveFileAloneLogged) {
+      gLeaveFileAloneLogged = true;
+      ALL_WriteLog(std::string("Error ('ALL_SaveSystemSettings') - Not saved: ") + kSystemSettingsFile +
+                   " could not be read and is left as it is");
+    }
+    return;
+  }
   plat::Json root = plat::Json::object();
   root["version"] = 1;
+  std::string tokenText;
   for (const Setting& s : kSettings) {
     plat::Json& section = SectionForWrite(root, s.section);
     switch (s.kind) {
       case Kind::Text:
-        if (IsTokenMember(s) && !s.text->empty()) {
-          const std::string sealed = plat::ProtectText(*s.text);
-          if (sealed.empty()) ALL_WriteLog("Error ('ALL_SaveSystemSettings') - Cannot protect the HTTP token; it is not saved");
-          section[s.member] = sealed;
+        if (IsTokenMember(s)) {
+          tokenText = TokenForFile(*s.text);
+          section[s.member] = tokenText;
         } else {
           section[s.member] = *s.text;
         }
@@ -381,5 +457,7 @@ void ALL_SaveSystemSettings() {
   // An empty text means the document could not be printed: keep the old file.
   if (text.empty() || !plat::ReplaceFileAtomic(kSystemSettingsFile, text)) {
     ALL_WriteLog(std::string("Error ('ALL_SaveSystemSettings') - Cannot write file:") + kSystemSettingsFile);
+    return;
   }
+  gStoredToken = tokenText;
 }

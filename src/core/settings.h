@@ -124,14 +124,19 @@ std::optional<SettingRange> ALL_FindSettingRange(const void* variable);
 bool ALL_CorrectSetting(const void* variable);
 
 // Reads "settings/system_settings.json" into the settings (and the palette, the
-// active model and the language), correcting values out of range. Returns 1 when the
-// file was read and parsed, 0 when it is missing, empty, a folder or not valid JSON
-// (nothing changes then). Main thread.
+// active model in its own spelling, and the language), correcting values out of
+// range. Returns 1 when the file was read and parsed; 0 (nothing changes) when it is
+// missing, empty, a folder, unreadable or not valid JSON. A file that is not valid
+// JSON is first kept beside it as ".bad-<yyyymmdd>-<hhiiss>", and that is logged; a
+// file that cannot be read (or kept aside) is logged and left alone: no save of this
+// run replaces it. Main thread.
 int64_t ALL_LoadSystemSettings();
 
 // Writes every setting to "settings/system_settings.json" (atomically; the old file
 // survives any failure, which is logged), keeping the other models' channel
-// nicknames of the old file. Main thread.
+// nicknames of the old file. The HTTP token is written protected; when it cannot be
+// protected, the value the file held is written back (logged once). Writes nothing
+// (logged once) while the last load left an unreadable file alone. Main thread.
 void ALL_SaveSystemSettings();
 
 // True for a language name that may become part of a file name: letters (UTF-8

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/log.h"
 #include "support/child_process.h"
 #include "support/program_folder.h"
 
@@ -169,6 +170,22 @@ bool StampedBetween(const std::string& block, time_t from, time_t to) {
   return false;
 }
 
+TEST(CrashReport, LogEntryHasTheLogsOwnForm) {
+  const plat::CrashInfo info = SampleInfo();
+  plat::CrashText out;
+  ALL_BuildCrashLogEntry(info, {2025, 12, 31, 23, 59, 59}, out);
+  plat::DateTime when;
+  when.year = 2025;
+  when.month = 12;
+  when.day = 31;
+  when.hour = 23;
+  when.minute = 59;
+  when.second = 59;
+  EXPECT_EQ(std::string(out.data, out.length),
+            ALL_FormatLogEntry(when, "Program error: Invalid memory access (code 3221225477), "
+                                     "report in bugreport.txt"));
+}
+
 TEST(CrashReport, RealCrashesAppendBlocksOldestFirst) {
   testsupport::ProgramFolder folder;
   const std::string report = folder.Path() + "bugreport.txt";
@@ -206,6 +223,15 @@ TEST(CrashReport, RealCrashesAppendBlocksOldestFirst) {
             std::string::npos)
       << blocks[1];
   EXPECT_EQ(blocks[1].find("Target Address"), std::string::npos) << blocks[1];
+
+  // The report asks for "log.txt" too: each crash left its entry there.
+  const std::string log = testsupport::ReadAll(folder.Path() + "log.txt");
+  const size_t firstEntry = log.find("] Program error: Invalid memory access (code 3221225477)");
+  const size_t secondEntry = log.find("] Program error: Division by zero (code 3221225620)");
+  EXPECT_NE(firstEntry, std::string::npos) << log;
+  EXPECT_NE(secondEntry, std::string::npos) << log;
+  EXPECT_LT(firstEntry, secondEntry) << log;
+  EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 2) << log;
 }
 
 // A stand-in for the box helper that records each box as "title|text" + LF.

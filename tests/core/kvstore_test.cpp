@@ -86,4 +86,32 @@ TEST_F(KvStoreTest, WriterRewritesEveryLooseMatchAndKeepsTheRest) {
   EXPECT_EQ(plat::ListFolder(".", "*").size(), 1u);
 }
 
+// A line break in a key or value given to the writers would end the line early and
+// add a line, and so a key, of its own; they are taken out (and that is logged).
+TEST_F(KvStoreTest, LineBreaksInWhatTheWritersAreGivenAddNoLines) {
+  struct Case {
+    const char* what;
+    const char* key;
+    const char* value;
+    const char* expected;
+  } cases[] = {
+      {"value with CR LF", "Mode", "9\r\nAdmin=1", "Mode=9Admin=1\r\nOther=x\r\n"},
+      {"value with LF", "Mode", "a\nb", "Mode=ab\r\nOther=x\r\n"},
+      {"key with CR", "Mo\rde", "5", "Mode=5\r\nOther=x\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testsupport::WriteAll("s.txt", "Mode=1\r\nOther=x\r\n");
+    ALL_SaveSettingsValue("s.txt", c.key, c.value);
+    EXPECT_EQ(testsupport::ReadAll("s.txt"), c.expected);
+  }
+  // The loader's appended line likewise.
+  testsupport::WriteAll("d.txt", "Other=x\r\n");
+  EXPECT_EQ(ALL_LoadSettingsString("d.txt", "1\r\nAdmin=1", "Level"), "1Admin=1");
+  EXPECT_EQ(testsupport::ReadAll("d.txt"), "Other=x\r\nLevel=1Admin=1\r\n");
+  EXPECT_EQ(ALL_FindSettingsValueExact("d.txt", "Admin"), "0");
+  EXPECT_NE(testsupport::ReadAll("log.txt").find("Error ('ALL_SaveSettingsValue') - line breaks removed from a value for s.txt"),
+            std::string::npos);
+}
+
 }  // namespace

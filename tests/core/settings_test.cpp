@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <functional>
+#include <iterator>
 
 #include "common/common_state.h"
 #include "app/globals.h"
@@ -12,6 +16,8 @@
 #include "platform/files.h"
 #include "platform/json.h"
 #include "platform/secret.h"
+#include "platform/clock.h"
+#include "support/child_process.h"
 #include "support/program_folder.h"
 
 namespace {
@@ -23,7 +29,10 @@ class SettingsTest : public ::testing::Test {
     plat::SetSecretKeyFileForTest(folder_.Path() + "secret.key");
     plat::CreateFolder("settings");
   }
-  void TearDown() override { plat::SetSecretKeyFileForTest(""); }
+  void TearDown() override {
+    plat::SetSecretKeyFileForTest("");
+    plat::SetLocalTimeSourceForTest(nullptr);
+  }
 
   static void WriteSettings(const std::string& json) { testsupport::WriteAll(kSystemSettingsFile, json); }
   static plat::Json ReadSettings() {
@@ -119,7 +128,10 @@ TEST_F(SettingsTest, DeveloperModelsFallBackToTheCurveTracerWithoutDeveloperMode
       {0, R"({"general":{"activeInstrument":"sgx500"}})", "TRX803", "TRX803"},
       {0, R"({"general":{"activeInstrument":"PWX700"}})", "TRX803", "TRX803"},
       {0, R"({"general":{"activeInstrument":"TRX876"}})", "TRX803", "TRX876"},
-      {0, R"({"general":{"activeInstrument":"trx803"}})", "TRX803", "trx803"},
+      // A known model in another letter case takes its own spelling.
+      {0, R"({"general":{"activeInstrument":"trx803"}})", "TRX803", "TRX803"},
+      {0, R"({"general":{"activeInstrument":"Pkm620"}})", "TRX803", "PKM620"},
+      {1, R"({"general":{"activeInstrument":"sgx401a"}})", "TRX803", "SGX401A"},
       {0, R"({"csv":{}})", "PWX70", "TRX803"},  // no "general": the fallback still applies
       {1, R"({"general":{"activeInstrument":"SGX401A"}})", "TRX803", "SGX401A"},
   };
@@ -204,6 +216,111 @@ TEST_F(SettingsTest, OtherModelsNicknamesAreKeptAndTheActiveOneRebuilt) {
   ChannelNicknameCount = 0;  // no channel table: no block for the active model
   ALL_SaveSystemSettings();
   EXPECT_FALSE(ReadSettings()["channelNicknames"].contains("TRX803"));
+}
+
+// A file that does not parse still holds the user's settings: it is kept beside the
+// new one under a dated name, and the log says where, before the defaults replace it.
+TEST_F(SettingsTest, ADamagedFileIsKeptAsideAndLoggedBeforeTheDefaults) {
+  plat::SetLocalTimeSourceForTest([] {
+    plat::DateTime t;
+    t.year = 2025;
+    t.month = 3;
+    t.day = 5;
+    t.hour = 14;
+    t.minute = 7;
+    t.second = 9;
+    return t;
+  });
+  const struct {
+    const char* what;
+    std::string content;
+  } cases[] = {
+      {"cut short", R"({"general": {"activeInstrument": "PKM620", "language": "Ger)"},
+      {"a number out of range", R"({"general": {"activeInstrument": "PKM620"}, "pwx": {"triggerLevel": 1e400}})"},
+      {"junk", std::string("\x7F" "ELF\x02\x01\0 not settings", 20)},
+  };
+  const std::string base = std::string(kSystemSettingsFile) + ".bad-20250305-140709";
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(ALL_InitialiseGlobals());
+    WriteSettings(c.content);
+    EXPECT_EQ(ALL_LoadSystemSettings(), 0);
+    ALL_SaveSystemSettings();  // what start-up does after a failed load
+    EXPECT_EQ(ReadSettings()["general"]["activeInstrument"], "TRX803");
+    // The same second again: the next kept file gets a number of its own.
+    const std::string kept = n == 0 ? base : base + "-" + std::to_string(n + 1);
+    EXPECT_EQ(testsupport::ReadAll(kept), c.content);
+    EXPECT_NE(testsupport::ReadAll("log.txt").find("is not valid JSON; kept as " + kept + "; starting with defaults"),
+              std::string::npos);
+    ++n;
+  }
+}
+
+// A file the program may not read is never replaced, whatever is saved later.
+TEST_F(SettingsTest, AnUnreadableFileIsLeftAlone) {
+  const std::string mine = R"({"general": {"activeInstrument": "PKM620"}})";
+  WriteSettings(mine);
+  ASSERT_EQ(::chmod(folder_.Path().c_str(), 0777), 0);
+  ASSERT_EQ(::chmod("settings", 0777), 0);
+  ASSERT_EQ(::chmod(kSystemSettingsFile, 0), 0);
+  const testsupport::ChildEnd end = testsupport::RunChildWithoutRights([] {
+    const int64_t loaded = ALL_LoadSystemSettings();
+    ALL_SaveSystemSettings();  // start-up after the failed load
+    ALL_SaveSystemSettings();  // a setting changed later
+    _exit(loaded == 0 && activeInstrument == "TRX803" ? 0 : 1);
+  });
+  ::chmod(kSystemSettingsFile, 0644);
+  EXPECT_TRUE(end.exited);
+  EXPECT_EQ(end.status, 0);
+  EXPECT_EQ(testsupport::ReadAll(kSystemSettingsFile), mine);
+  const std::string log = testsupport::ReadAll("log.txt");
+  EXPECT_NE(log.find("Cannot read file:settings/system_settings.json; running on defaults"), std::string::npos) << log;
+  const size_t notSaved = log.find("Not saved: settings/system_settings.json");
+  EXPECT_NE(notSaved, std::string::npos) << log;
+  EXPECT_EQ(log.find("Not saved", notSaved + 1), std::string::npos) << "logged once: " << log;
+}
+
+// Without a usable key the token cannot be protected: the file keeps what it held,
+// and a token the user typed meanwhile is never written in the clear.
+TEST_F(SettingsTest, ATokenThatCannotBeProtectedKeepsTheStoredValue) {
+  httpAuthToken = "s3cr3t";
+  ALL_SaveSystemSettings();
+  const std::string sealed = ReadSettings()["pipeline"]["httpAuthToken"];
+  ASSERT_EQ(sealed.rfind("enc1:", 0), 0u);
+  // A key that others may read is refused: nothing can be protected any more.
+  ASSERT_EQ(::chmod((folder_.Path() + "secret.key").c_str(), 0644), 0);
+
+  const struct {
+    const char* what;
+    std::string stored;
+    const char* typed;  // nullptr: the token as loaded
+  } cases[] = {
+      {"protected value", sealed, nullptr},
+      {"protected value, new token typed", sealed, "typed-token"},
+      {"plain old value", "plain-old-token", nullptr},
+      {"plain old value, new token typed", "plain-old-token", "typed-token"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(ALL_InitialiseGlobals());
+    plat::Json doc = {{"pipeline", {{"httpAuthToken", c.stored}}}};
+    WriteSettings(doc.dump());
+    ASSERT_EQ(ALL_LoadSystemSettings(), 1);
+    if (c.typed != nullptr) httpAuthToken = c.typed;
+    ALL_SaveSystemSettings();
+    ALL_SaveSystemSettings();
+    EXPECT_EQ(ReadSettings()["pipeline"]["httpAuthToken"], c.stored);
+    EXPECT_EQ(testsupport::ReadAll(kSystemSettingsFile).find("typed-token"), std::string::npos);
+  }
+  // Logged once per run (each case starts a run of its own), not once per save.
+  const std::string log = testsupport::ReadAll("log.txt");
+  size_t lines = 0;
+  for (size_t at = log.find("Cannot protect the HTTP token"); at != std::string::npos;
+       at = log.find("Cannot protect the HTTP token", at + 1)) {
+    ++lines;
+  }
+  EXPECT_EQ(lines, std::size(cases));
 }
 
 TEST_F(SettingsTest, AFailedSaveKeepsTheOldFileAndIsLogged) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/log.h"
 #include "platform/files.h"
 
 std::vector<std::vector<std::string>> CsvTable;
@@ -134,10 +135,10 @@ int ALL_ReadCsvTable(std::string_view file, std::string_view separator) {
   }
   // One more than the most cells ended by a separator or a closing quote: a line whose
   // last cell is unquoted counts that cell too, a trailing separator adds an empty one.
+  // Rows stay as long as their lines: padding every row out to the widest one would
+  // make one long line cost rows x columns cells (gigabytes from a small file), and a
+  // missing cell reads as "" through ALL_CsvCell anyway.
   const int64_t columns = widest + 1;
-  for (auto& cells : table) {
-    if (static_cast<int64_t>(cells.size()) < columns) cells.resize(static_cast<size_t>(columns));
-  }
   CsvTable = std::move(table);
   CsvTableRows = static_cast<int64_t>(lines.size());
   CsvTableColumns = columns;
@@ -154,6 +155,10 @@ int ALL_WriteCsvTable(std::string_view file, std::string_view separator, int64_t
     }
     text += "\r\n";
   }
-  plat::WriteFile(file, text);  // a file that cannot be created is skipped silently
+  // Replaced whole or not at all: a failed or killed export leaves the old file as it was.
+  if (!plat::ReplaceFileAtomic(file, text)) {
+    ALL_ReportSaveFailure("ALL_WriteCsvTable", file);
+    return -1;
+  }
   return 0;
 }

@@ -8,9 +8,10 @@
 #include <vector>
 
 // Cells of the table, CsvTable[row][column]; an empty cell holds the empty text. Rows
-// may be shorter than CsvTableColumns (a builder's rows, or the table before any read):
+// may be shorter than CsvTableColumns (a builder's rows, a read file's shorter lines):
 // read cells through ALL_CsvCell, which gives "" for a cell that does not exist. After
-// ALL_ReadCsvTable the table has exactly CsvTableRows rows of CsvTableColumns cells.
+// ALL_ReadCsvTable the table has exactly CsvTableRows rows, each with the cells of its
+// line (at most CsvTableColumns).
 extern std::vector<std::vector<std::string>> CsvTable;
 extern int64_t CsvTableRows;      // rows in use (0 .. CsvTableRows - 1)
 extern int64_t CsvTableColumns;   // columns in use (0 .. CsvTableColumns - 1)
@@ -51,13 +52,17 @@ std::string ALL_QuoteCsvCell(std::string_view cell, std::string_view separator);
 // Reads a whole file into the table, replacing its content; `separator` is a one-
 // character text ("," when empty). Lines end at CR LF, LF or CR; every line is a row
 // (the first too; a byte-order mark stays in the first cell). CsvTableRows becomes the
-// number of lines, CsvTableColumns one more than the largest `endedCells` of a line.
-// A file that cannot be read gives 0 rows and 1 column; nothing is reported. Returns 0.
+// number of lines, CsvTableColumns one more than the largest `endedCells` of a line;
+// the cells held never exceed the file's bytes plus its lines, however wide one line
+// is. A file that cannot be read gives 0 rows and 1 column; nothing is reported.
+// Returns 0.
 int ALL_ReadCsvTable(std::string_view file, std::string_view separator);
 
-// Writes cells [0 .. rows - 1][0 .. columns - 1] to the file (replacing it), one line
-// per row ending in CR LF, the separator between cells, cells quoted as
-// ALL_QuoteCsvCell says. A file that cannot be written is skipped silently. Does not
-// read the counters. Returns 0.
+// Writes cells [0 .. rows - 1][0 .. columns - 1] to the file, one line per row ending
+// in CR LF, the separator between cells, cells quoted as ALL_QuoteCsvCell says. The
+// file is replaced atomically: a failed write (no folder, full disk, killed program)
+// leaves the old file whole. Does not read the counters. Returns 0 when written; -1
+// when not, which is logged and shown ("Error" / "Failed to save file: " + file).
+// Main thread.
 int ALL_WriteCsvTable(std::string_view file, std::string_view separator, int64_t rows,
                       int64_t columns);

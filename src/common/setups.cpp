@@ -8,6 +8,7 @@
 #include "common/setups_members.h"
 #include "core/core_state.h"
 #include "core/json_values.h"
+#include "core/log.h"
 #include "core/model_row.h"
 #include "core/settings.h"
 #include "platform/clock.h"
@@ -117,10 +118,22 @@ std::string ALL_GetSetupsFolder() {
 
 int64_t ALL_SaveSetupJson(std::string_view file) {
   const std::string text = SetupText(BuildSetup());
-  if (text.size() <= 2) return 0;  // the document could not be printed
-  plat::ReplaceFileAtomic(file, text);
-  plat::ReplaceFileAtomic(ALL_GetSetupsFolder() + kLastSaveFileName, text);
-  return 0;
+  if (text.size() <= 2) {  // the document could not be printed
+    ALL_ReportSaveFailure("ALL_SaveSetupJson", file);
+    return -1;
+  }
+  int64_t result = 0;
+  if (!plat::ReplaceFileAtomic(file, text)) {
+    ALL_ReportSaveFailure("ALL_SaveSetupJson", file);
+    result = -1;
+  }
+  // The same content as the model's last setup; once is enough when that is the file.
+  const std::string last = ALL_GetSetupsFolder() + kLastSaveFileName;
+  if (plat::NativePath(last) != plat::NativePath(file) && !plat::ReplaceFileAtomic(last, text)) {
+    ALL_ReportSaveFailure("ALL_SaveSetupJson", last);
+    result = -1;
+  }
+  return result;
 }
 
 int64_t ALL_LoadSetupJson(std::string_view file) {

@@ -17,8 +17,10 @@ inline constexpr const char* kLastSaveFileName = "lastsave.json";
 std::string ALL_GetSetupsFolder();
 
 // Writes the setup (every member, from its global) pretty-printed with CR LF line
-// ends to the file and again to ALL_GetSetupsFolder() + "lastsave.json", each file
-// replaced atomically. Failures are not reported. Returns 0.
+// ends to the file and again to ALL_GetSetupsFolder() + "lastsave.json" (once when the
+// file is that one), each file replaced atomically: a failed write keeps the old file.
+// Returns 0 when both were written; -1 when one was not, which is logged and shown
+// for each file ("Error" / "Failed to save file: " + path). Main thread.
 int64_t ALL_SaveSetupJson(std::string_view file);
 
 // Applies the setup in the file to the globals, member by member, object by object;

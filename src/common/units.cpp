@@ -174,16 +174,8 @@ std::string ALL_FormatScientific(double value) {
   if (std::isinf(value)) {
     return std::string(value > 0 ? kPlusInfinityText : kMinusInfinityText);
   }
-  const bool negative = value < 0.0;
-  const double a = std::fabs(value);
-  int exponent = static_cast<int>(std::trunc(std::log10(a)));
-  if (a < std::pow(10.0, exponent)) --exponent;
-  // Below about 1e-300 the power of ten itself underflows: scale in two steps.
-  const double mantissa = exponent < -300 ? (a * 1e300) / std::pow(10.0, exponent + 300)
-                                          : a / std::pow(10.0, exponent);
-  const int magnitude = std::abs(exponent);
-  std::string digits = plat::FormatInt(magnitude);
-  if (digits.size() < 2) digits.insert(0, 1, '0');  // at least two digits; more past 99
-  return std::string(negative ? "-" : "") + ALL_FormatFixedReal(mantissa, kScientificDecimals) +
-         "e" + (exponent < 0 ? "-" : "+") + digits;
+  // Exact decimal conversion: a mantissa worked out by dividing by a power of ten
+  // drifts below 1 for subnormal values ("0.99998886718268e-320") and can round up
+  // to 10.
+  return plat::FormatScientific(value, kScientificDecimals);
 }

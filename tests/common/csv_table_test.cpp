@@ -3,10 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <cstdint>
 #include <vector>
 
+#include "platform/files.h"
+#include "support/child_process.h"
+#include "platform/ui.h"
 #include "support/program_folder.h"
+#include "support/scripted_ui.h"
 
 namespace {
 
@@ -62,7 +70,7 @@ TEST(CsvTableFile, ReadSetsCountersAndReplacesTheTable) {
   EXPECT_EQ(ALL_CsvCell(4, 0), "after-cr");
   EXPECT_EQ(ALL_CsvCell(0, 10), "");
   EXPECT_EQ(static_cast<int64_t>(CsvTable.size()), CsvTableRows);
-  for (const auto& row : CsvTable) EXPECT_EQ(static_cast<int64_t>(row.size()), CsvTableColumns);
+  for (const auto& row : CsvTable) EXPECT_LE(static_cast<int64_t>(row.size()), CsvTableColumns);
 
   // Column count: one more than the cells ended by a separator or a closing quote.
   testsupport::WriteAll("q.csv", "\"only\"\r\n");
@@ -104,6 +112,26 @@ TEST(CsvTableFile, GrowsPastTheOldLimits) {
   EXPECT_EQ(ALL_CsvCell(32005, 149), "c149");
 }
 
+// One long line must not make every row as wide as itself: the table holds the
+// cells the file has, not rows x widest line (a 60 KB file would otherwise take
+// gigabytes and end the program at every start).
+TEST(CsvTableFile, AWideLineAmongManyRowsIsReadInBoundedMemory) {
+  testsupport::ProgramFolder folder;
+  std::string text;
+  for (int r = 0; r < 20000; ++r) text += "x\r\n";
+  text += std::string(20000, ',') + "last\r\n";
+  testsupport::WriteAll("wide.csv", text);
+  ALL_ReadCsvTable("wide.csv", ",");
+  EXPECT_EQ(CsvTableRows, 20001);
+  EXPECT_EQ(CsvTableColumns, 20001);
+  size_t cells = 0;
+  for (const auto& row : CsvTable) cells += row.size();
+  EXPECT_LE(cells, text.size());
+  EXPECT_EQ(ALL_CsvCell(0, 0), "x");
+  EXPECT_EQ(ALL_CsvCell(0, 19999), "");  // beyond a short row: empty
+  EXPECT_EQ(ALL_CsvCell(20000, 20000), "last");
+}
+
 TEST(CsvTableFile, WriteQuotesAndReadsBack) {
   testsupport::ProgramFolder folder;
   ALL_ResetCsvTable(0, 0);
@@ -138,8 +166,39 @@ TEST(CsvTableFile, WriteQuotesAndReadsBack) {
   EXPECT_EQ(ALL_CsvCell(0, 0), "say \"hi\", ok");
   EXPECT_EQ(ALL_CsvCell(0, 1), "x");
 
-  // A file that cannot be created is skipped silently.
-  EXPECT_EQ(ALL_WriteCsvTable("no/such/folder/x.csv", ",", 1, 1), 0);
+}
+
+// An export replaces its file whole or not at all, and a failure is said: a full
+// disk (a file size limit here) leaves the previous export as it was.
+TEST(CsvTableFile, AFailedExportKeepsTheOldFileAndIsReported) {
+  testsupport::ProgramFolder folder;
+  testsupport::BeginScriptedUi();  // the failure's box is recorded, not shown
+  const std::string previous = "Time,Current\r\n0,1.5e-9\r\n";
+  testsupport::WriteAll("export.csv", previous);
+  ALL_ResetCsvTable(0, 0);
+  for (int64_t r = 0; r < 2000; ++r) {
+    ALL_SetCsvCell(r, 0, std::to_string(r));
+    ALL_SetCsvCell(r, 1, "1.234567890123e-09");
+  }
+  const testsupport::ChildEnd end = testsupport::RunChild([] {
+    std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the child
+    const rlimit limit{4096, 4096};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(2);
+    _exit(ALL_WriteCsvTable("export.csv", ",", 2000, 2) == -1 ? 0 : 1);
+  });
+  EXPECT_TRUE(end.exited);
+  EXPECT_EQ(end.status, 0) << "the failed write was reported as done";
+  EXPECT_EQ(testsupport::ReadAll("export.csv"), previous);
+  EXPECT_EQ(plat::ListFolder(".", "export.csv.tmp-*").size(), 0u);
+  EXPECT_NE(testsupport::ReadAll("log.txt").find("Error ('ALL_WriteCsvTable') - Failed to save file: export.csv"),
+            std::string::npos);
+
+  // A folder that does not exist: reported too.
+  EXPECT_EQ(ALL_WriteCsvTable("no/such/folder/x.csv", ",", 1, 1), -1);
+  ASSERT_EQ(plat::ShownDialogs().size(), 1u);
+  EXPECT_EQ(plat::ShownDialogs()[0].title, "Error");
+  EXPECT_EQ(plat::ShownDialogs()[0].text, "Failed to save file: no/such/folder/x.csv");
+  testsupport::EndScriptedUi();
 }
 
 TEST(CsvTableCells, ClearAndBounds) {

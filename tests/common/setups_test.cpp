@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "app/globals.h"
 #include "core/core_state.h"
@@ -141,6 +143,27 @@ TEST_F(Setups, SaveWritesEveryMemberAndLoadRestoresIt) {
   // Saving to "lastsave.json" itself leaves that one file.
   EXPECT_EQ(ALL_SaveSetupJson(ALL_GetSetupsFolder() + "lastsave.json"), 0);
   EXPECT_EQ(plat::ListFolder("setups/TRX803", "*").size(), 2u);
+}
+
+// A setup that cannot be written is said, file by file, and the old file stays.
+TEST_F(Setups, AFailedSaveIsReportedAndKeepsTheOldFile) {
+  const std::string last = ALL_GetSetupsFolder() + "lastsave.json";
+  EXPECT_EQ(ALL_SaveSetupJson("no\\such\\folder\\mine.json"), -1);
+  EXPECT_TRUE(plat::FileExists(last));  // the model's last setup still got its write
+
+  // The last setup cannot be replaced (a folder stands in its place); the chosen
+  // file is written all the same.
+  plat::DeleteFile(last);
+  ASSERT_TRUE(plat::CreateFolders("setups/TRX803/lastsave.json/in-the-way"));
+  EXPECT_EQ(ALL_SaveSetupJson(ALL_GetSetupsFolder() + "mine.json"), -1);
+  EXPECT_TRUE(plat::FileExists("setups/TRX803/mine.json"));
+
+  std::vector<std::string> boxes;
+  for (const plat::ShownDialog& d : plat::ShownDialogs()) boxes.push_back(d.title + " | " + d.text);
+  EXPECT_EQ(boxes, (std::vector<std::string>{"Error | Failed to save file: no\\such\\folder\\mine.json",
+                                             "Error | Failed to save file: " + last}));
+  EXPECT_NE(testsupport::ReadAll("log.txt").find("Error ('ALL_SaveSetupJson') - Failed to save file: " + last),
+            std::string::npos);
 }
 
 // Each case loads one file over known values and checks the globals it touches.

@@ -107,6 +107,10 @@ TEST(FormatScientific, Table) {
       {1.5e100, "1.50000000000000e+100"},  // more than two exponent digits when needed
       {2.5e-300, "2.50000000000000e-300"},
       {4.9406564584124654e-324, "4.94065645841247e-324"},
+      {1e-320, "9.99988867182683e-321"},   // subnormal: still one non-zero digit first
+      {-2.2250738585072e-310, "-2.22507385850720e-310"},
+      {999999.9999999999, "1.00000000000000e+06"},  // rounds up into the next decade
+      {9.99999999999999e-5, "9.99999999999999e-05"},
       {-kInf, "-Infinity"},
   };
   for (const auto& [value, text] : cases) EXPECT_EQ(ALL_FormatScientific(value), text) << value;

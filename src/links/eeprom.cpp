@@ -85,7 +85,8 @@ int64_t SGX_WriteEepromToFile(std::string_view fileName) {
       return -1;
     }
   }
-  if (!plat::WriteFile(fileName, SGX_UnpackEepromText(words))) {
+  // Replaced whole or not at all: the calibration on disk survives a failed write.
+  if (!plat::ReplaceFileAtomic(fileName, SGX_UnpackEepromText(words))) {
     ALL_WriteLog("Cannot write " + std::string(fileName) + " from the EEPROM");
     return -1;
   }

@@ -38,9 +38,9 @@ std::string SGX_UnpackEepromText(const EepromUserArea& words);
 int64_t SGX_ReadEeprom();
 
 // When status_USB is not 0: reads the user area and writes its text to `fileName`
-// (created or replaced). Returns 0 on success; -1 when the link is down, a word cannot
-// be read (the file is then left as it was, and the failure logged) or the file cannot
-// be written (logged). Main thread.
+// (created, or replaced atomically). Returns 0 on success; -1 when the link is down, a
+// word cannot be read or the file cannot be written (the file is then left as it was,
+// and the failure logged). Main thread.
 int64_t SGX_WriteEepromToFile(std::string_view fileName);
 
 // When status_USB is not 0: writes the first 1792 bytes of `fileName` into the user

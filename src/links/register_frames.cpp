@@ -18,7 +18,12 @@ void SendBlock(const uint8_t* bytes, int64_t count, int64_t viaSerial) {
   const RegisterTransport* transport = ActiveTransport.load();
   if (transport != nullptr) {
     if (transport->serial == (viaSerial != 0)) {
-      transport->write(bytes, count);
+      const int64_t written = transport->write(bytes, count);
+      if (written < count) {
+        ALL_WriteLog("Error ('ALL_WriteRegisters') - " + std::to_string(written) + " of " +
+                     std::to_string(count) + " bytes sent over the " + transport->name +
+                     ": the device is gone or too slow");
+      }
     } else {
       ALL_WriteLog(std::string("Error ('ALL_WriteRegisters') - frames for the ") +
                    (viaSerial != 0 ? "serial port" : "FTDI device") + " not sent: the open link is the " +

@@ -10,6 +10,7 @@
 #include "core/model_row.h"
 #include "links/byte_order.h"
 #include "links/register_frames.h"
+#include "links/service_thread.h"
 #include "platform/clock.h"
 #include "platform/serial.h"
 
@@ -46,7 +47,8 @@ const char* OpenErrorText(plat::SerialOpenError error) {
 }
 
 int64_t WriteSerialTransport(const uint8_t* bytes, int64_t count) {
-  return ALL_WriteComBytes(bytes, count);  // nothing is written while the port is closed
+  // Whole frames only: a slow device is given up on between two frames.
+  return ALL_WriteComBytes(bytes, count, kFrameBytes);  // nothing while the port is closed
 }
 
 const RegisterTransport kSerialTransport{"serial port", true, WriteSerialTransport};
@@ -77,6 +79,13 @@ bool ALL_CheckPkmPacket(const uint8_t* packet) {
 }
 
 int64_t ALL_OpenComPort(int64_t port, int64_t baud) {
+  // A service thread told to end must be gone first: it would otherwise keep the new
+  // link without poll, reader or watchdog (or drop it on the old thread's behalf).
+  if (!ALL_AwaitEndedServiceThread()) {
+    gComPortOwnsLink = false;
+    status_USB = 0;
+    return 0;
+  }
   ActiveLinkProfile = ALL_ActiveModelRow().link;
   plat::SerialOpenError error = plat::SerialOpenError::None;
   if (!plat::OpenSerialPort(kComPortObject, port, baud, &error)) {
@@ -120,6 +129,26 @@ int64_t ALL_PollInstrument(int64_t intervalMs) {
   return 0;
 }
 
+int64_t ALL_PacketReadLength(int64_t packetBytes, int64_t queued, PacketFraming& framing) {
+  framing.skipBytes = std::clamp<int64_t>(framing.skipBytes, 0, kMaxPacketSkipBytes);
+  if (packetBytes <= 0 || queued < packetBytes) return 0;  // a packet is only read whole
+  return packetBytes + std::min(framing.skipBytes, queued - packetBytes);
+}
+
+bool ALL_TakePacketRead(const LinkProfile& profile, const uint8_t* rx, int64_t got,
+                        PacketFraming& framing) {
+  const int64_t size = profile.packetBytes;
+  if (size <= 0 || got < size || profile.checkPacket == nullptr) return false;
+  framing.skipBytes = std::clamp<int64_t>(framing.skipBytes - (got - size), 0, kMaxPacketSkipBytes);
+  if (profile.checkPacket(rx)) return true;
+  // A good packet does not reset the count: every second bad one shifts the framing.
+  if (++framing.badPackets >= kBadPacketsPerShift) {
+    framing.badPackets = 0;
+    if (framing.skipBytes < kMaxPacketSkipBytes) ++framing.skipBytes;
+  }
+  return false;
+}
+
 void ALL_ReadComPacket(const LinkProfile& profile) {
   const int64_t size = profile.packetBytes;
   if (size <= 0 || size > kTrxPacketBytes || profile.checkPacket == nullptr) return;
@@ -129,31 +158,24 @@ void ALL_ReadComPacket(const LinkProfile& profile) {
     status_USB = 0;
     return;
   }
-  const int64_t queued = ALL_ComBytesWaiting();
-  if (queued < size) return;  // a packet is only read whole
+  PacketFraming framing{PacketSkipBytes, BadPacketCount};
+  const int64_t want = ALL_PacketReadLength(size, ALL_ComBytesWaiting(), framing);
+  PacketSkipBytes = framing.skipBytes;
+  if (want == 0) return;
 
-  // Read only what is queued: the skip bytes that have not arrived yet stay owed to
-  // the next read, so the framing still moves by the full shift and nothing waits.
-  PacketSkipBytes = std::clamp<int64_t>(PacketSkipBytes, 0, kMaxPacketSkipBytes);
-  const int64_t skip = std::min(PacketSkipBytes, queued - size);
   std::array<uint8_t, kMaxPacketRead> rx;
-  const int64_t got = ALL_ReadComBytes(rx.data(), size + skip);
+  const int64_t got = ALL_ReadComBytes(rx.data(), want);
   RxByteCount += got;
   if (got < size) return;  // the queue shrank under us (port gone): no packet
-  PacketSkipBytes -= got - size;
 
   for (int64_t i = 0; i < size; ++i) PacketBytes[i] = rx[static_cast<size_t>(i)];
-  if (profile.checkPacket(rx.data())) {
-    LastGoodPacketTime = plat::ElapsedMs();
-    PacketValidFlag = 1;
-    if (profile.raisesNewPacketFlag) NewPacketFlag = 1;
-    return;
-  }
-  // A good packet does not reset the count: every second bad one shifts the framing.
-  if (++BadPacketCount >= kBadPacketsPerShift) {
-    BadPacketCount = 0;
-    ++PacketSkipBytes;
-  }
+  const bool good = ALL_TakePacketRead(profile, rx.data(), got, framing);
+  PacketSkipBytes = framing.skipBytes;
+  BadPacketCount = framing.badPackets;
+  if (!good) return;
+  LastGoodPacketTime = plat::ElapsedMs();
+  PacketValidFlag = 1;
+  if (profile.raisesNewPacketFlag) NewPacketFlag = 1;
 }
 
 int64_t ALL_CheckPacketTimeout() {
@@ -176,6 +198,6 @@ int64_t ALL_ReadComBytes(uint8_t* bytes, int64_t count) {
   return plat::ReadSerialPort(kComPortObject, bytes, count);
 }
 
-int64_t ALL_WriteComBytes(const uint8_t* bytes, int64_t count) {
-  return plat::WriteSerialPort(kComPortObject, bytes, count);
+int64_t ALL_WriteComBytes(const uint8_t* bytes, int64_t count, int64_t unitBytes) {
+  return plat::WriteSerialPort(kComPortObject, bytes, count, unitBytes);
 }

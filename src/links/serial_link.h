@@ -33,11 +33,31 @@ static_assert(kTrxCheckOffset + 2 == kTrxPacketBytes && kPkmCheckOffset + 1 == k
 bool ALL_CheckTrxPacket(const uint8_t* packet);
 bool ALL_CheckPkmPacket(const uint8_t* packet);
 
+// The packet reader's framing, apart from the port: the skip bytes still owed to the
+// framing shift and the bad packets counted towards the next shift.
+struct PacketFraming {
+  int64_t skipBytes = 0;   // 0..kMaxPacketSkipBytes after every call below
+  int64_t badPackets = 0;  // 0..kBadPacketsPerShift - 1
+};
+
+// Bytes to read when `queued` bytes wait: 0 while less than one packet of
+// packetBytes waits, else the packet and as many of the owed skip bytes as are
+// queued (the rest stay owed, so that the reader never waits). Pure.
+int64_t ALL_PacketReadLength(int64_t packetBytes, int64_t queued, PacketFraming& framing);
+
+// Takes `got` bytes read as ALL_PacketReadLength said: the first packetBytes of them
+// are the packet and the rest are skipped. True when the profile's check passes it;
+// otherwise the bad packet counts towards the next one-byte shift. Fewer bytes than a
+// packet are no packet (false, nothing counted). Pure.
+bool ALL_TakePacketRead(const LinkProfile& profile, const uint8_t* rx, int64_t got,
+                        PacketFraming& framing);
+
 // Opens "COM" + port at baud (8N1, no handshake, exclusive, DTR and RTS raised).
 // Success: status_USB 1, LastPollTime and LastGoodPacketTime stamped, the serial port
 // made the register transport, returns 1. Failure: status_USB 0, reported ("ERROR",
-// "USB/COM service unable to start"), returns 0. Also takes the link profile from the
-// active model's row. Main thread.
+// "USB/COM service unable to start"), returns 0; also when a service thread told to
+// end is still running after the join bound (ALL_AwaitEndedServiceThread). Also takes
+// the link profile from the active model's row. Main thread.
 int64_t ALL_OpenComPort(int64_t port, int64_t baud);
 
 // Closes the port when it is open and sets status_USB to 0 in any case. Any thread;
@@ -75,5 +95,7 @@ bool ALL_IsComPortOpen();
 int64_t ALL_ComBytesWaiting();
 // Reads at most count bytes of what is queued; returns the number read.
 int64_t ALL_ReadComBytes(uint8_t* bytes, int64_t count);
-// Writes all bytes in one locked write; nothing on a closed port. Returns the number written.
-int64_t ALL_WriteComBytes(const uint8_t* bytes, int64_t count);
+// Writes all bytes in one locked write within the port's deadline for the count,
+// giving up only between units of unitBytes (see plat::WriteSerialPort); nothing on
+// a closed port. Returns the number written.
+int64_t ALL_WriteComBytes(const uint8_t* bytes, int64_t count, int64_t unitBytes = 1);

@@ -3,6 +3,7 @@
 
 #include <mutex>
 
+#include "core/log.h"
 #include "core/model_row.h"
 #include "links/link_profile.h"
 #include "links/links_state.h"
@@ -22,23 +23,40 @@ bool LockCommsForPass() {
   return true;
 }
 
-// Joins the thread when one was started; bounded (a thread that does not end in time
-// is left to the process). True when no thread remains.
-bool JoinServiceThread() {
-  if (!UsbComThread.Started()) return !UsbComThread.IsRunning();
-  return UsbComThread.JoinFor(kServiceJoinMs);
-}
+// Joins the thread, also one detached by an earlier join that timed out; bounded (a
+// thread that does not end in time is left to the process). True when no thread
+// remains.
+bool JoinServiceThread() { return UsbComThread.JoinFor(kServiceJoinMs); }
+
+// The old thread's refusal has been shown for this episode (one box per connect
+// attempt, not one per step of it). Main thread.
+bool gStaleThreadShown = false;
 
 }  // namespace
 
+bool ALL_AwaitEndedServiceThread() {
+  if (!UsbComThread.IsRunning() || ServiceStopFlag == 0) {
+    gStaleThreadShown = false;
+    return true;
+  }
+  if (JoinServiceThread()) {
+    gStaleThreadShown = false;
+    return true;
+  }
+  ALL_WriteLog("Error ('ALL_StartUsbComService') - the previous service thread has not ended; the link is not started");
+  if (!gStaleThreadShown) {
+    gStaleThreadShown = true;
+    ALL_Report(kServiceStartFailureKind, kServiceStartFailureCode, kServiceStillEndingText);
+  }
+  return false;
+}
+
 int64_t ALL_StartUsbComService() {
   ActiveLinkProfile = ALL_ActiveModelRow().link;
-  if (UsbComThread.IsRunning()) {
-    if (ServiceStopFlag == 0) return 1;
-    // Told to end (watchdog, disconnect): it does so at its next pass. Join it, so
-    // that the new thread is the only one.
-    if (!JoinServiceThread()) return 0;
-  }
+  if (UsbComThread.IsRunning() && ServiceStopFlag == 0) return 1;
+  // Told to end (watchdog, disconnect): it does so at its next pass. Wait for it, so
+  // that the new thread is the only one; one that does not end in time is reported.
+  if (!ALL_AwaitEndedServiceThread()) return 0;
   ServiceStopFlag = 0;
   // Start joins a thread that has already ended before it creates the new one.
   return UsbComThread.Start(ALL_UsbComServiceThread) ? 1 : 0;

@@ -10,11 +10,27 @@ constexpr int64_t kServicePassMs = 1;      // sleep at the start of every pass
 constexpr int64_t kStopDrainMs = 50;       // lets the output-off frames leave the port
 constexpr int64_t kServiceJoinMs = 1000;   // bound of every join of the thread
 
+// Texts of a connect refused because the previous service thread has not ended.
+constexpr const char* kServiceStartFailureKind = "ERROR";
+constexpr const char* kServiceStartFailureCode = "USB/COM service unable to start";
+constexpr const char* kServiceStillEndingText =
+    "The previous connection is still closing. Please try again in a moment.";
+
 // Makes sure the service thread runs: 1 when it runs (already or newly started), 0
-// when no new thread could be created. A thread that has ended, or that was told to
-// end, is joined (bounded) before a new one starts. Also takes the link profile from
-// the active model's row. Main thread; may be called with CommsMutex held.
+// when no new thread could be created or an old one told to end has not ended within
+// the join bound (that is reported, see ALL_AwaitEndedServiceThread). A thread that
+// has ended, or that was told to end, is joined (bounded) before a new one starts.
+// Also takes the link profile from the active model's row. Main thread; may be called
+// with CommsMutex held.
 int64_t ALL_StartUsbComService();
+
+// Waits (bounded by kServiceJoinMs) for a service thread that was told to end, also
+// one left running by an earlier join that timed out. True when no such thread runs
+// any more. False when it still runs: logged, and reported once per such thread
+// ("ERROR" / "USB/COM service unable to start" / kServiceStillEndingText), because a
+// link opened now would have no poll, reader or watchdog. Main thread; may be called
+// with CommsMutex held.
+bool ALL_AwaitEndedServiceThread();
 
 // Stamps LastGoodPacketTime, opens the port and, only when that succeeded, starts the
 // service thread. Returns 1 when the port is open and the thread runs, else 0.

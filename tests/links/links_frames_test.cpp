@@ -160,10 +160,16 @@ TEST_F(SerialLinkTest, ConcurrentSendersNeverInterleaveFrames) {
   ALL_CloseComPort();
   stop = true;
   writer.join();
-  ASSERT_TRUE(peer_->WaitForFarEndClosed(2000));
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_TRUE(peer_->WaitForDrained(5000));
   EXPECT_EQ(peer_->BadFrameCount(), 0);
-  EXPECT_EQ(peer_->FrameCount() % 32, 0u);
+  EXPECT_EQ(peer_->PartialBytes(), 0u) << "a frame was torn";
+  // Every block that went out came as a run 31, 30, ... (a device too slow for a
+  // whole block may cut it, but only between two frames).
+  int64_t previous = 0;
+  for (const sim::PeerFrame& f : peer_->Frames()) {
+    EXPECT_TRUE(f.address == 31 || f.address == previous - 1) << f.address << " after " << previous;
+    previous = f.address;
+  }
 }
 
 }  // namespace

@@ -2,8 +2,15 @@
 // the watchdog ending the thread, restarts, and the orderly stop.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
 
+#include "core/model_row.h"
+#include "links/link_profile.h"
 #include "links/links_serial_fixture.h"
 #include "links/register_frames.h"
 #include "picoammeter/pkm_state.h"
@@ -89,6 +96,55 @@ TEST_F(SerialLinkTest, RestartWhileTheOldThreadIsEnding) {
   EXPECT_EQ(ServiceStopFlag, 0);
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
   EXPECT_TRUE(UsbComThread.IsRunning());
+}
+
+// A stop whose bounded join timed out leaves the old thread running on its own. A
+// connect meanwhile waits for it (bounded) or fails where the user sees it; it never
+// opens a link that no thread polls, reads or watches.
+std::atomic<bool> gReceiveEntered{false};
+std::atomic<bool> gReleaseReceive{false};
+
+void HangingReceive() {
+  gReceiveEntered = true;
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (!gReleaseReceive && std::chrono::steady_clock::now() < giveUp) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
+
+const LinkProfile kHangingProfile{"receive step that hangs", 0, nullptr, false, nullptr,
+                                  HangingReceive, nullptr, nullptr, false, false};
+
+TEST_F(SerialLinkTest, AConnectWaitsForAnOldThreadOrFailsVisibly) {
+  gReceiveEntered = false;
+  gReleaseReceive = false;
+  Connect("TRX803", true);
+  ActiveLinkProfile = &kHangingProfile;  // the thread's next pass hangs in it
+  ASSERT_TRUE(WaitFor([] { return gReceiveEntered.load(); }));
+  EXPECT_EQ(ALL_StopUsbComService(), 0);
+  ASSERT_TRUE(UsbComThread.IsRunning());  // the join gave up on it
+
+  {
+    std::lock_guard<std::mutex> hold(CommsMutex);  // the families connect under it
+    EXPECT_EQ(ALL_StartUsbComService(), 0);
+    EXPECT_EQ(ALL_OpenComPort(linktest::kCom, linktest::kBaud), 0);
+  }
+  EXPECT_EQ(status_USB, 0);
+  EXPECT_FALSE(ALL_IsComPortOpen());
+  EXPECT_EQ(Boxes(), (std::vector<std::string>{std::string(kServiceStartFailureKind) + " - " +
+                                               kServiceStartFailureCode + " | " + kServiceStillEndingText}));
+
+  // An old thread that ends within the wait: the connect goes through.
+  std::thread release([] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    gReleaseReceive = true;
+  });
+  EXPECT_EQ(ALL_ConnectComPort(linktest::kCom, linktest::kBaud), 1);
+  release.join();
+  EXPECT_EQ(status_USB, 1);
+  EXPECT_EQ(ServiceStopFlag, 0);
+  EXPECT_TRUE(UsbComThread.IsRunning());
+  EXPECT_EQ(ActiveLinkProfile.load(), ALL_ActiveModelRow().link);
 }
 
 TEST_F(SerialLinkTest, OrderlyStopSwitchesOffThenEndsTheThreadThenClosesThePort) {

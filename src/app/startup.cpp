@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "app/globals.h"
 #include "app/main_loop.h"
@@ -24,6 +25,7 @@
 #include "graph/screen.h"
 #include "links/service_thread.h"
 #include "platform/draw.h"
+#include "platform/files.h"
 #include "platform/ui.h"
 
 namespace {
@@ -36,13 +38,38 @@ constexpr int kDesktopMarginX = 50;
 constexpr int kDesktopMarginY = 100;
 constexpr const char* kTitlePlaceholder = "ZELO V26.xxx - not set for anything!!!";
 constexpr const char* kScreenSupportFailure = "Can't open screen & sprite environment!";
+// Levels of folders below the program folder searched for stale temporary files
+// ("setups\TRX803\", "sessions\PKM600\" and the like are two).
+constexpr int kProgramFolderSweepDepth = 3;
+
+// The windowing system is configured but does not start: said on the console and in
+// the log, after which the windowing layer ends the process (status 1).
+void ReportScreenSupportFailure() {
+  std::fprintf(stderr, "Error: %s\n", kScreenSupportFailure);
+  ALL_WriteLog(kScreenSupportFailure);
+}
+
+// Saves of a program that was killed half-way leave temporary files beside their
+// targets: those of the program's own stores (below the program folder) and of the
+// export and setup folders, which may lie elsewhere, are removed. Logged when any was.
+void RemoveStaleTemporaryFiles() {
+  int64_t removed = plat::RemoveStaleTempFiles(".", kProgramFolderSweepDepth);
+  for (const std::string* folder : {&csvFileLocation, &pngFileLocation, &csvDirectory}) {
+    if (!folder->empty()) removed += plat::RemoveStaleTempFiles(*folder, 0);
+  }
+  if (!saveSetupFileLocation.empty()) removed += plat::RemoveStaleTempFiles(saveSetupFileLocation, 1);
+  if (removed > 0) {
+    ALL_WriteLog("Removed " + std::to_string(removed) +
+                 " temporary file(s) left by saves that did not end");
+  }
+}
 
 }  // namespace
 
 int64_t ALL_StartProgram() {
   if (!ALL_InitialiseGlobals()) {
     // The box needs the windowing system; without one the text goes to the console.
-    if (plat::InitApplication()) {
+    if (plat::InitApplication(ReportScreenSupportFailure)) {
       plat::MessageBox(kCommsBufferFailureTitle, kCommsBufferFailureText, plat::MessageIcon::Error);
     } else {
       std::fprintf(stderr, "%s: %s\n", kCommsBufferFailureTitle, kCommsBufferFailureText);
@@ -57,9 +84,8 @@ int64_t ALL_StartProgram() {
   // counterpart here, so there is nothing to load.
 
   // The windowing system carries the drawing screen, the images and the fonts.
-  if (!plat::InitApplication()) {
-    std::fprintf(stderr, "Error: %s\n", kScreenSupportFailure);
-    ALL_WriteLog(kScreenSupportFailure);
+  if (!plat::InitApplication(ReportScreenSupportFailure)) {
+    ReportScreenSupportFailure();
     return 0;
   }
 
@@ -69,6 +95,7 @@ int64_t ALL_StartProgram() {
   // Before the settings: the load keeps the developer models only in developer mode.
   ALL_CheckDeveloperMode();
   if (ALL_LoadSystemSettings() == 0) ALL_SaveSystemSettings();
+  RemoveStaleTemporaryFiles();
   ALL_LoadFonts(0);
   PngNextNumber = ALL_FindHighestPngNumber(pngFileLocation, pngPrefix);
   CsvExportNumber = ALL_FindHighestCsvNumber(csvFileLocation, csvPrefix);

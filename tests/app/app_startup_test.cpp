@@ -1,6 +1,12 @@
 // Start-up of the program in a temporary program folder: settings, the model's title
 // and set-up, the main window, and the restore of "lastsave.json".
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
 
 #include "app_fixture.h"
 #include "app/model_table.h"
@@ -159,6 +165,33 @@ TEST_F(AppTest, ExportNumbersContinueFromTheFilesPresent) {
   ASSERT_EQ(ALL_StartProgram(), 1);
   EXPECT_EQ(CsvExportNumber, 12);
   EXPECT_EQ(PngNextNumber, 3);
+}
+
+// A save killed between its temporary file and the rename leaves that file behind;
+// start-up removes such files of the program's stores, but neither one that a live
+// writer holds nor any other file.
+TEST_F(AppTest, StartUpRemovesTheTemporaryFilesOfUnfinishedSaves) {
+  const std::vector<std::string> stale = {
+      "settings/system_settings.json.tmp-Ab12Cd", "settings/comports.txt.tmp-000000",
+      "setups/TRX803/lastsave.json.tmp-zzZZ99", "SGX_settings.txt.tmp-Q1w2E3",
+      "results/Export_0002.csv.tmp-Xy7890"};
+  const std::vector<std::string> others = {"settings/notes.tmp-1", "results/Export_0001.csv",
+                                           "settings/a.tmp-abcde", "settings/b.tmp-abc-ef"};
+  for (const std::string& name : stale) testsupport::WriteAll(name, "half a save");
+  for (const std::string& name : others) testsupport::WriteAll(name, "kept");
+  const std::string held = "settings/held.json.tmp-HeLd01";
+  testsupport::WriteAll(held, "being written");
+  const int fd = ::open(held.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+
+  ASSERT_EQ(ALL_StartProgram(), 1);
+  for (const std::string& name : stale) EXPECT_FALSE(plat::FileExists(name)) << name;
+  for (const std::string& name : others) EXPECT_TRUE(plat::FileExists(name)) << name;
+  EXPECT_TRUE(plat::FileExists(held));
+  ::close(fd);
+  EXPECT_NE(testsupport::ReadAll("log.txt").find("Removed 5 temporary file(s) left by saves that did not end"),
+            std::string::npos);
 }
 
 }  // namespace

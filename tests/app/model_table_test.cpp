@@ -66,7 +66,9 @@ TEST(ModelTable, EveryModelHasOneRowWithItsFacts) {
 
     activeInstrument = e.model;
     EXPECT_EQ(ALL_InstallChannelTable(e.model), e.channels);
-    if (e.channels > 0) EXPECT_EQ(ChannelNickname[1], e.firstNickname);
+    if (e.channels > 0) {
+      EXPECT_EQ(ChannelNickname[1], e.firstNickname);
+    }
   }
 }
 

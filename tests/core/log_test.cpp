@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -13,6 +14,28 @@
 #include "support/scripted_ui.h"
 
 namespace {
+
+// True when text has the shape of mask: "9" stands for a digit, "A" for an upper-case
+// and "a" for a lower-case letter, "+" for one or more digits; other characters stand
+// for themselves.
+bool HasShape(std::string_view text, std::string_view mask) {
+  size_t t = 0;
+  for (const char m : mask) {
+    const auto c = t < text.size() ? static_cast<unsigned char>(text[t]) : 0;
+    if (m == '+') {
+      if (!std::isdigit(c)) return false;
+      while (t < text.size() && std::isdigit(static_cast<unsigned char>(text[t]))) ++t;
+      continue;
+    }
+    const bool ok = m == '9' ? std::isdigit(c) != 0
+                    : m == 'A' ? std::isupper(c) != 0
+                    : m == 'a' ? std::islower(c) != 0
+                               : c == static_cast<unsigned char>(m);
+    if (!ok || t >= text.size()) return false;
+    ++t;
+  }
+  return t == text.size();
+}
 
 class LogTest : public ::testing::Test {
  protected:
@@ -60,8 +83,9 @@ TEST_F(LogTest, ConcurrentWritersNeverInterleave) {
   std::vector<std::string> lines;
   ASSERT_TRUE(plat::ReadTextLines("log.txt", lines));
   ASSERT_EQ(lines.size(), static_cast<size_t>(kThreads * kEntries));
-  const std::regex shape(R"(\[\d\d-[A-Z][a-z][a-z]-\d{4} \d\d:\d\d:\d\d\] thread \d entry \d+)");
-  for (const auto& line : lines) EXPECT_TRUE(std::regex_match(line, shape)) << line;
+  for (const auto& line : lines) {
+    EXPECT_TRUE(HasShape(line, "[99-Aaa-9999 99:99:99] thread 9 entry +")) << line;
+  }
   // The CR LF line ends survive too: one CR per line.
   const std::string raw = testsupport::ReadAll("log.txt");
   EXPECT_EQ(std::count(raw.begin(), raw.end(), '\r'), kThreads * kEntries);

@@ -2,6 +2,12 @@
 // test is started (ctest, by hand, under a debugger).
 extern "C" {
 
+// The sanitizer runtimes look these up by name; declared here for the program's own
+// rule that every global procedure has a declaration.
+const char* __lsan_default_suppressions();
+const char* __asan_default_options();
+const char* __ubsan_default_options();
+
 // Leaks inside system libraries that the program cannot free.
 const char* __lsan_default_suppressions() {
   return "leak:libfontconfig\n"

@@ -10,6 +10,7 @@ PACKAGES=(
   libpng-dev zlib1g-dev libjpeg-dev libcurl4-openssl-dev
   nlohmann-json3-dev libudev-dev libsodium-dev
   fonts-crosextra-carlito fontconfig locales
+  clang-14 libclang-rt-14-dev   # scripts/fuzz.sh: clang's libFuzzer
 )
 
 missing=()

@@ -1,0 +1,31 @@
+// The COM-number table "settings/comports.txt": any bytes as the table, parsed, looked
+// up by the opener and changed by one entry; a table written back parses to itself.
+// Seeds: tables written by the program and by hand.
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "fuzz_support.h"
+#include "platform/comports.h"
+#include "platform/files.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzzsupport::EnterScratchFolder();
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const plat::ComPortMap table = plat::ParseComPortTable(plat::SplitLines(text));
+  for (const auto& [number, path] : table) {
+    if (number < 1 || number > plat::kMaxComNumber || path.empty()) std::abort();
+  }
+  if (plat::ParseComPortTable(plat::SplitLines(plat::FormatComPortTable(table))) != table) std::abort();
+
+  fuzzsupport::WriteInputFile(plat::kComPortTableFile, data, size);
+  const std::string seven = plat::ComPortDevice(7);
+  const auto it = table.find(7);
+  if (seven != (it == table.end() ? std::string() : it->second)) std::abort();
+  // A new entry keeps every other one.
+  if (!plat::SetComPortEntry(200, "/dev/ttyFUZZ")) std::abort();
+  for (const auto& [number, path] : table) {
+    if (number != 200 && plat::ComPortDevice(number) != path) std::abort();
+  }
+  return 0;
+}

@@ -1,0 +1,26 @@
+// Language files: any bytes as "languages/fuzz.csv", loaded as the translation table
+// and looked up both through the table and straight from the file. Seeds: the
+// program's own language files.
+#include <cstdlib>
+#include <string>
+
+#include "common/csv_table.h"
+#include "common/translate.h"
+#include "fuzz_support.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  fuzzsupport::EnterScratchFolder();
+  const std::string path = ALL_LanguageFilePath("Fuzz");
+  fuzzsupport::WriteInputFile(path, data, size);
+
+  ALL_LoadLanguageFile(path);
+  if (TranslationTableRows != static_cast<int64_t>(TranslationTable.size())) std::abort();
+  // Every first cell finds a translation; texts no row holds come back unchanged.
+  for (const auto& row : TranslationTable) {
+    if (!row.empty()) ALL_Translate(row[0]);
+    ALL_TranslateFromFile(row.empty() ? std::string() : row[0], "Fuzz");
+  }
+  if (ALL_Translate("\x01no such caption") != "\x01no such caption") std::abort();
+  ALL_TranslateFromFile("Cancel", "Fuzz");
+  return 0;
+}

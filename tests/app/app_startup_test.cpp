@@ -115,6 +115,23 @@ TEST_F(AppTest, DeveloperModelsNeedTheDeveloperMarker) {
   EXPECT_EQ(RibbonShown[82], 0);    // cursor X
 }
 
+// A close of the main window that comes between its creation and the main loop's
+// first pass (a user quick on the close box while the program starts) is not lost:
+// the first pass ends the program, for every model.
+TEST_F(AppTest, ACloseBeforeTheFirstPassEndsTheProgramInThatPass) {
+  testsupport::WriteAll("developermode.txt", "");  // every model may start
+  for (const char* model : {"TRX803", "PKM600", "PKM620", "PWX70", "PWX700", "SGX500", "TCX210"}) {
+    SCOPED_TRACE(model);
+    StoreModel(model);
+    ASSERT_EQ(ALL_StartProgram(), 1);
+    plat::ScriptCloseWindow(26);  // the window system's close, delivered at the first wait
+    EXPECT_EQ(ALL_RunMainLoopPass(), 1);
+    EXPECT_EQ(QuitFlag, 1);
+    ALL_EndProgram();
+    plat::ClearScript();
+  }
+}
+
 // "lastsave.json" is applied only when it is not empty, parses, and was saved for the
 // active model; otherwise nothing is restored and nothing is shown. The test member
 // is Key X (id 586), which the set-up hides.

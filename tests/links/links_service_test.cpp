@@ -57,7 +57,14 @@ TEST_F(SerialLinkTest, WatchdogEndsTheThreadAndTheNextConnectStartsAnother) {
     InstrumentState = 2;
     RxByteCount = 0;
     for (int k = 0; k < 3; ++k) ASSERT_TRUE(peer_->Send(TrxPacket(k)));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (std::string(model) == "TRX803") {
+      // All three read before the clock moves: a packet read after it would count as
+      // fresh and hold the watchdog off.
+      const auto packetBytes = static_cast<int64_t>(TrxPacket(0).size());
+      ASSERT_TRUE(WaitFor([packetBytes] { return RxByteCount == 3 * packetBytes; }));
+    } else {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));  // time to read wrongly
+    }
     const int64_t goodBefore = LastGoodPacketTime;
 
     now_ = goodBefore + 2001;

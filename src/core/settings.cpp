@@ -27,6 +27,7 @@ std::string liveReadings, trxAutoSave, useName, alternateDisplayColours;
 double sampleRate;
 std::string defaultTestSetupOnStart, fileTestSetup, saveSetupFileLocation;
 std::string saveSetupPromptForName, saveSetupPrefix;
+int64_t trxCalEraseGuard;
 std::string csvFileLocation, csvFileEnabled, csvAutoName, csvPrefix;
 std::string pngFileLocation, pngFileEnabled, pngAutoName, pngPrefix, pngCaptureArea;
 std::string includeSubGraph, pngIncludeTopRibbon, includeLeftRibbon, includeRightRibbon;
@@ -127,6 +128,7 @@ const Setting kSettings[] = {
     T("trx803", "saveSetupFileLocation", &saveSetupFileLocation, "setups\\"),
     T("trx803", "saveSetupPromptForName", &saveSetupPromptForName, "Yes"),
     T("trx803", "saveSetupPrefix", &saveSetupPrefix, "Setup"),
+    Ranged(I("trx803", "calEraseGuard", &trxCalEraseGuard, kDefaultTrxCalEraseGuard), 1, 0xFFFF),
     T("csv", "fileLocation", &csvFileLocation, "results\\"),
     T("csv", "fileEnabled", &csvFileEnabled, "Yes"),
     T("csv", "autoName", &csvAutoName, "No"),

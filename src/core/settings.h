@@ -42,6 +42,10 @@ extern std::string fileTestSetup;           // kept and written back
 extern std::string saveSetupFileLocation;   // base folder of setups, e.g. "setups\"
 extern std::string saveSetupPromptForName;
 extern std::string saveSetupPrefix;
+// 16-bit value that the curve tracer's firmware wants in register 30 beside an erase
+// of its calibration ("calEraseGuard", 1..65535; default kDefaultTrxCalEraseGuard).
+extern int64_t trxCalEraseGuard;
+inline constexpr int64_t kDefaultTrxCalEraseGuard = 0xE2A5;
 
 // --- section "csv"
 extern std::string csvFileLocation;

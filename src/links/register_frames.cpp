@@ -49,7 +49,13 @@ uint16_t ALL_FrameCheckWord(const uint8_t* frame) {
 void ALL_BuildRegisterFrame(int64_t address, int64_t value, uint8_t* frame) {
   const auto addr = static_cast<uint16_t>(address & kMaxFrameAddress);
   ALL_PutBe16(frame, static_cast<uint16_t>(addr | (kRegisterWriteFlag << 8)));
-  ALL_PutBe32(frame + 2, static_cast<uint32_t>(value));
+  // Each value byte is (value / 2^24), (value / 2^16), (value / 2^8) or value, AND 255,
+  // the divisions truncating toward zero: the four bytes of a value 0..4294967295, and
+  // for a negative value the form the instruments' firmware expects (-1 as 00 00 00 FF).
+  frame[2] = static_cast<uint8_t>((value / 16777216) & 0xFF);
+  frame[3] = static_cast<uint8_t>((value / 65536) & 0xFF);
+  frame[4] = static_cast<uint8_t>((value / 256) & 0xFF);
+  frame[5] = static_cast<uint8_t>(value & 0xFF);
   ALL_PutBe16(frame + kFrameCheckOffset, ALL_FrameCheckWord(frame));
 }
 

@@ -30,7 +30,8 @@ static_assert(kFrameBlockBytes == kCommsBufferBytes,
 uint16_t ALL_FrameCheckWord(const uint8_t* frame);
 
 // Builds the frame "register address := value" into frame[0..7]. The address keeps its
-// bits 14..0 and the value its bits 31..0. Pure.
+// bits 14..0; a value 0..4294967295 goes as its four bytes, a negative one by the
+// truncating split (see the source). Pure.
 void ALL_BuildRegisterFrame(int64_t address, int64_t value, uint8_t* frame);
 
 // Builds the command frame of a 16-bit command word into frame[0..7]. Pure.

@@ -25,6 +25,7 @@ void ALL_ResetRibbonState() {
   RateTimerStart = 0;
   KeyOrder = 0;
   AdvancedFlag = 0;
+  BitStepMode = 0;
   std::ranges::fill(RibbonShown, 0);
   HelpTopic = 0;
   LastHelpTopic = 0;
@@ -34,3 +35,4 @@ void ALL_ResetRibbonState() {
 
 int64_t KeyOrder;
 int64_t AdvancedFlag;
+int64_t BitStepMode;

@@ -42,3 +42,7 @@ extern int64_t KeyOrder;              // key-order toggle 0/1; 1 lists the curso
 // 1 while the advanced controls (the customisation column) are on; kept by the Advanced
 // button (main thread; initial 0).
 extern int64_t AdvancedFlag;
+
+// Bit-step toggle 0/1 of the curve tracer's bit-step button: 1 makes its step sizes
+// counts of the base/gate DAC (main thread; initial 0).
+extern int64_t BitStepMode;

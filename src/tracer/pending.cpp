@@ -1,24 +1,16 @@
-// Placeholders of the curve tracer's procedures that other subsystems call, until the
-// curve tracer lands: each does nothing and returns its failure value.
-#include "tracer/tracer_link.h"
-
-int64_t TRX_DecodeStatusPacket() { return 0; }
-int64_t TRX_SendSweepConfiguration(int64_t) { return 0; }
-
-#include "tracer/control_values.h"
-
-int64_t TRX_ApplyControlValues() { return 0; }
-
+// Placeholders of the curve tracer's procedures that later work builds (run records,
+// graph preparation, panels and device-type buttons): each does nothing and returns
+// its failure value.
 #include "tracer/trx_data_files.h"
 #include "tracer/trx_graph.h"
+#include "tracer/trx_panels.h"
+#include "tracer/trx_record.h"
 #include "tracer/trx_ribbon.h"
-#include "tracer/trx_tick.h"
 
-int64_t TRX803_Tick() { return 0; }
-int64_t TRX_LoadCalibrationFile(std::string_view) { return 0; }
-int64_t TRX_ComputeCalibrationCoefficients() { return 0; }
-int64_t TRX_LoadTestConfigurations() { return 0; }
 int64_t TRX_OpenSampleRun() { return 0; }
+int64_t TRX_PrepareRunSteps() { return 0; }
+int64_t TRX_SaveSampleRun() { return 0; }
+int64_t TRX_UpdateLiveReadouts() { return 0; }
 int64_t TRX_ComputeLiveGraphExtents(double, double) { return 0; }
 int64_t TRX_FormatRunSettingsSummary() { return 0; }
 int64_t TRX_InitTraceStyles() { return 0; }

@@ -1,11 +1,10 @@
-// The curve tracer's link profile and the values it shares with the serial link.
+// The curve tracer's link profile: what the serial service thread does for it.
 #include "tracer/tracer_link.h"
 
 #include "links/serial_link.h"
+#include "tracer/trx_decode.h"
+#include "tracer/trx_link.h"
 #include "tracer/trx_state.h"
-
-std::atomic<int64_t> TRX_HvOn;
-std::string TRX_StartStopRequest;
 
 namespace {
 

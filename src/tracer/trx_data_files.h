@@ -4,15 +4,19 @@
 #include <cstdint>
 #include <string_view>
 
-// Reads the calibration text file into the calibration lines; reports a missing file
-// itself. Main thread. Returns 0.
+// Reads a calibration text file (trx_cal_file.h) into TRX_CalFileLines and the
+// numbers of lines 0..70 into TRX_CalLineValues; a file that cannot be read leaves
+// every line empty and every value 0, is logged and shown ("Cannot find calibration
+// file"). Computes nothing. Main thread. Returns 0.
 int64_t TRX_LoadCalibrationFile(std::string_view file);
 
-// Turns the calibration lines into gain and offset pairs. Main thread. Returns 0.
+// Recomputes every gain/offset pair and the five resistances from TRX_CalLineValues.
+// Main thread. Returns 0.
 int64_t TRX_ComputeCalibrationCoefficients();
 
-// Reads "settings/TestConfigurations.csv" into the test-configuration table. Main
-// thread. Returns 0.
+// Reads "settings/TestConfigurations.csv" into the test-configuration table
+// (TRX_StoreTestConfigRows); a missing file gives an empty table, without a message.
+// Main thread. Returns 0.
 int64_t TRX_LoadTestConfigurations();
 
 // Clamps TRX_SampleRunNumber to 1 .. the number of run files in "sampleruns_TRX/",

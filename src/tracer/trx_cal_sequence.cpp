@@ -1,0 +1,20 @@
+// The calibration step sequencer's arming and release.
+#include "tracer/trx_cal_sequence.h"
+
+#include "platform/clock.h"
+#include "tracer/trx_state.h"
+
+int64_t TRX_StartCalSequence(int64_t lastStep) {
+  TRX_CalStep = 1;
+  TRX_CalLastStep = lastStep;
+  TRX_CalStepBusy = 0;
+  TRX_CalStepStartTime = 0;
+  TRX_CalSequenceTime = plat::ElapsedMs();
+  return 0;
+}
+
+int64_t TRX_ClearCalSequenceWait() {
+  TRX_CalStepBusy = 0;
+  TRX_CalStepStartTime = 0;
+  return 0;
+}

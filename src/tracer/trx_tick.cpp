@@ -1,0 +1,320 @@
+// The curve tracer's periodic procedure and its sweep state machine.
+#include "tracer/trx_tick.h"
+
+#include <mutex>
+#include <string>
+
+#include "common/common_state.h"
+#include "common/translate.h"
+#include "core/core_state.h"
+#include "core/log.h"
+#include "core/settings.h"
+#include "graph/mouse.h"
+#include "graph/screen.h"
+#include "links/links_state.h"
+#include "links/register_frames.h"
+#include "links/serial_link.h"
+#include "links/service_thread.h"
+#include "platform/clock.h"
+#include "tracer/control_values.h"
+#include "tracer/trx_cal_download.h"
+#include "tracer/trx_link.h"
+#include "tracer/trx_panels.h"
+#include "tracer/trx_record.h"
+#include "tracer/trx_state.h"
+#include "tracer/trx_test_configs.h"
+
+namespace {
+
+// Sweep states (InstrumentState).
+constexpr int64_t kDisconnected = 0;
+constexpr int64_t kIdleHvOff = 2;
+constexpr int64_t kIdleHvOn = 3;
+constexpr int64_t kRunRequested = 4;
+constexpr int64_t kStartSweep = 5;
+constexpr int64_t kSweeping = 6;
+constexpr int64_t kStopCodeFound = 7;
+constexpr int64_t kTestComplete = 8;
+constexpr int64_t kRemoteHalt = 9;
+constexpr int64_t kManualHalt = 10;
+
+constexpr int64_t kRemoteStopCode = 1;
+constexpr int64_t kBaud = 115200;
+
+// Why a step ended, by stop code 1..15 (0 means the sweep goes on).
+constexpr const char* kStopReasons[16] = {
+    "",
+    "REMOTE/MANUAL REQUEST",
+    "MAX RUN LENGTH EXCEEDED",
+    "RAMP -V EXCEEDED",
+    "RAMP +V EXCEEDED",
+    "RAMP -I EXCEEDED",
+    "RAMP +I EXCEEDED",
+    "NON-PULSE COLLECTOR -I EXCEEDED",
+    "NON-PULSE COLLECTOR +I EXCEEDED",
+    "CODE#09",
+    "CODE#10",
+    "CODE#11",
+    "CODE#12",
+    "CODE#13",
+    "USB VOLTAGE (min) EXCEEDED",
+    "USB VOLTAGE (min) EXCEEDED",
+};
+
+void SetStatus(const char* english) { ConnectionStatusText = ALL_Translate(english); }
+
+// The decoder's copy of the timing set's divisors and the reading pairs.
+void RefreshDecoderScaling() {
+  std::lock_guard<std::mutex> hold(CommsMutex);
+  TRX_SampleSumCount1 = TRX_ReadoutDivisorB;
+  TRX_SampleSumCount2 = TRX_ReadoutDivisorC;
+  TRX_SampleSumCount3 = TRX_ReadoutDivisorA;
+  TRX_CurrentSampleCount = TRX_TimingReg11Minus10;
+  TRX_DecoderVGain = TRX_CalCoefficient1;
+  TRX_DecoderVOffset = TRX_CalOffset1;
+  TRX_DecoderVbGain = TRX_CalBaseAdcGain;
+  TRX_DecoderVbOffset = TRX_CalBaseAdcOffset;
+  TRX_DecoderRange = TRX_CollectorRange;
+  const double gains[] = {TRX_CalIcRange0Gain, TRX_CalIcRange1Gain, TRX_CalIcRange2Gain, TRX_CalIcRange3Gain};
+  const double offsets[] = {TRX_CalIcRange0Offset, TRX_CalIcRange1Offset, TRX_CalIcRange2Offset,
+                            TRX_CalIcRange3Offset};
+  for (int64_t r = 0; r < kTrxCollectorRanges; ++r) {
+    TRX_DecoderIcGain[r] = gains[r];
+    TRX_DecoderIcOffset[r] = offsets[r];
+  }
+}
+
+// The stop-code acknowledge: bit 4 of register 1 sent alone, then cleared again.
+void PulseStopCodeAck() {
+  RegisterImage[kTrxControlRegister] = ALL_SetMaskBit(RegisterImage[kTrxControlRegister], kTrxBitStopCodeAck, 1);
+  ALL_WriteRegisters(kTrxControlRegister, 1, 1);
+  RegisterImage[kTrxControlRegister] = ALL_SetMaskBit(RegisterImage[kTrxControlRegister], kTrxBitStopCodeAck, 0);
+}
+
+void Connect() {
+  if (ALL_StartUsbComService() == 0) return;
+  if (ALL_OpenComPort(trx803ComPort, kBaud) != 1) return;  // reported by the port routine
+  TRX_SendIdleConfiguration();
+  LastPollTime = plat::ElapsedMs();
+  InstrumentState = kIdleHvOff;
+}
+
+// High voltage off and the sweep stopped, then the port closed. Lets go of the lock
+// for the 50 ms in which the frames leave the port.
+void Disconnect(std::unique_lock<std::mutex>& lock) {
+  TRX_HvOnOff = "Off";
+  TRX_StartStopRequest = "Stop";
+  TRX_SendSweepConfiguration(0);
+  lock.unlock();
+  plat::SleepMs(kTrxDisconnectDrainMs);
+  lock.lock();
+  ALL_CloseComPort();
+  ServiceStopFlag = 1;
+  InstrumentState = kDisconnected;
+  TRX_HvOn = 0;
+}
+
+void StartRun() {
+  IsRecording = 1;
+  TRX_StopReasonText = ALL_Translate("");
+  TRX_ApplyControlValues();
+  TRX_PrepareRunSteps();
+  for (int64_t s = 0; s < kTrxSteps; ++s) {
+    TRX_RxCount[s] = 0;
+    TRX_RunCount[s] = 0;
+  }
+  TRX_SweepStep = 0;
+  TRX_RxStep = -1;
+  TRX_RxEntry = -1;
+  TRX_RunTruncated = 0;
+  InstrumentState = kRunRequested;
+  TRX_NewPacketFlag = 0;
+}
+
+// The end of a run (complete or halted): recording off, the Run button's stop look.
+void EndRun() {
+  IsRecording = 0;
+  TRX_HaltTime = plat::ElapsedMs() + kTrxHaltShowMs;
+  if (TRX_RunTruncated == 1) {
+    ALL_WriteLog("TRX803_Tick - the run had more samples than the receive arrays hold; "
+                 "the samples beyond them were dropped");
+  }
+}
+
+// A halt or a lost link in states 4, 5 and 6.
+bool HaltedOrLost() {
+  if (TRX_ManualHalt == 1) {
+    InstrumentState = kManualHalt;
+    return true;
+  }
+  if (status_USB == 0) {
+    InstrumentState = kDisconnected;
+    TRX_HvOn = 0;
+    return true;
+  }
+  return false;
+}
+
+void RunStatePart(std::unique_lock<std::mutex>& lock) {
+  switch (InstrumentState.load()) {
+    case kDisconnected:
+      SetStatus("Disconnected");
+      if (ConnectRequestFlag == 1) Connect();
+      break;
+    case kIdleHvOff:
+      SetStatus("Idling, HV is OFF");
+      if (TRX_HvStartRequest == 1) {
+        TRX_HvOnOff = "On";
+        TRX_StartStopRequest = "Start";
+        TRX_SendSweepConfiguration(0);
+        LastPollTime = plat::ElapsedMs();
+      }
+      if (TRX_HvOn == 1) InstrumentState = kIdleHvOn;
+      if (ConnectRequestFlag == 1) Disconnect(lock);
+      break;
+    case kIdleHvOn:
+      SetStatus("Idling, HV is ON");
+      if (TRX_HvStartRequest == 1) {
+        TRX_HvOnOff = "On";
+        TRX_StartStopRequest = "Stop";
+        TRX_SendSweepConfiguration(0);
+      }
+      if (TRX_HvOn == 0) InstrumentState = kIdleHvOff;
+      if (ConnectRequestFlag == 1) {
+        Disconnect(lock);
+      } else if (RunRequestFlag == 1 && InstrumentState == kIdleHvOn) {
+        StartRun();
+      }
+      break;
+    case kRunRequested:
+      SetStatus("Run requested");
+      if (TRX_NewPacketFlag == 1) {
+        TRX_NewPacketFlag = 0;
+        if (TRX_StopCode != 0) {
+          PulseStopCodeAck();
+        } else {
+          InstrumentState = kStartSweep;
+        }
+      }
+      HaltedOrLost();
+      TRX_CopyNewSamplesToRun();
+      break;
+    case kStartSweep:
+      SetStatus("Start sweep");
+      if (status_USB == 1) {
+        TRX_RunStopRequest = "Run";
+        TRX_SendSweepConfiguration(TRX_SweepStep);
+        InstrumentState = kSweeping;
+      } else {
+        InstrumentState = kDisconnected;
+        TRX_HvOn = 0;
+      }
+      TRX_CopyNewSamplesToRun();
+      break;
+    case kSweeping:
+      ConnectionStatusText = TRX_DeviceRunState + " " + std::to_string(TRX_RxStep) + "/" +
+                             std::to_string(TRX_RxEntry);
+      if (TRX_NewPacketFlag == 1) {
+        TRX_NewPacketFlag = 0;
+        const int64_t code = TRX_StopCode & 0xF;
+        if (code != 0) {
+          TRX_StopReasonText = ALL_Translate(kStopReasons[code]);
+          InstrumentState = code == kRemoteStopCode ? kRemoteHalt : kStopCodeFound;
+        }
+      }
+      HaltedOrLost();
+      TRX_CopyNewSamplesToRun();
+      break;
+    case kStopCodeFound:
+      SetStatus("Sweep stop code found");
+      ++TRX_SweepStep;
+      InstrumentState = TRX_SweepStep <= TRX_RunTotalSteps ? kRunRequested : kTestComplete;
+      TRX_CopyNewSamplesToRun();
+      break;
+    case kTestComplete:
+      SetStatus("Test complete");
+      EndRun();
+      InstrumentState = kIdleHvOn;
+      TRX_CopyNewSamplesToRun();
+      TRX_SavePending = 1;  // saved once the lock is released
+      break;
+    case kRemoteHalt:
+      SetStatus("REMOTE HALT");
+      EndRun();
+      InstrumentState = kIdleHvOn;
+      TRX_CopyNewSamplesToRun();
+      break;
+    case kManualHalt:
+      EndRun();
+      TRX_StopReasonText = ALL_Translate("MANUAL HALT REQUEST");
+      TRX_RunStopRequest = "Stop";
+      TRX_StartStopRequest = "Stop";
+      TRX_SendSweepConfiguration(0);
+      InstrumentState = kIdleHvOff;
+      TRX_CopyNewSamplesToRun();
+      break;
+    default:
+      break;  // states of the other families
+  }
+}
+
+void UpdateRates() {
+  const int64_t now = plat::ElapsedMs();
+  if (now - RateTimerStart < kTrxRateWindowMs) return;
+  // Counts over the window in kB, whatever time really passed.
+  CommsTxRate = static_cast<double>(TxByteCount.exchange(0)) / 1024.0;
+  CommsRxRate = static_cast<double>(RxByteCount.exchange(0)) / 1024.0;
+  RateTimerStart = now;
+}
+
+}  // namespace
+
+int64_t TRX_CopyNewSamplesToRun() {
+  for (int64_t i = 0; i < kTrxSteps; ++i) {
+    if (TRX_RunCount[i] >= TRX_RxCount[i]) continue;
+    for (int64_t j = TRX_RunCount[i]; j <= TRX_RxCount[i]; ++j) {
+      TRX_RunCount[i] = j;
+      TRX_RunStatus[i][j] = TRX_RxStatus[i][j];
+      TRX_RunVC_V[i][j] = TRX_RxVC[i][j];
+      TRX_RunVR_V[i][j] = TRX_RxVR[i][j];
+      TRX_RunVB_V[i][j] = TRX_RxVB[i][j];
+      TRX_RunIC_A[i][j] = TRX_RxIC[i][j];
+      TRX_RunIR_A[i][j] = TRX_RxIR[i][j];
+      TRX_RunIB_A[i][j] = TRX_RxIB[i][j];
+      TRX_RunTIB_A[i][j] = TRX_RxTIB[i][j];
+      TRX_RunTVB_V[i][j] = TRX_RxTVB[i][j];
+    }
+  }
+  return 0;
+}
+
+int64_t TRX803_Tick() {
+  RefreshDecoderScaling();
+  TRX_UpdateLiveReadouts();
+  ALL_HandleMouseInput();
+  if (ResizePendingFlag == 1) {
+    ResizePendingFlag = 0;
+    ALL_CloseDrawingScreen();
+    ALL_OpenDrawingScreen();
+  }
+  if (testConfigTemplate != TRX_AppliedTestTemplate) {
+    TRX_AppliedTestTemplate = testConfigTemplate;
+    TRX_ApplyTestConfiguration(testConfigTemplate);
+    TRX_ApplyControlValues();
+  }
+  {
+    std::unique_lock<std::mutex> lock(CommsMutex);
+    RunStatePart(lock);
+  }
+  if (TRX_SavePending == 1) {
+    TRX_SavePending = 0;
+    TRX_SaveSampleRun();
+  }
+  RunRequestFlag = 0;
+  TRX_ManualHalt = 0;
+  ConnectRequestFlag = 0;
+  TRX_HvStartRequest = 0;
+  UpdateRates();
+  TRX_SaveDownloadedCalibration();
+  return 0;
+}

@@ -1,0 +1,263 @@
+// The curve tracer's periodic procedure against the simulated instrument: the first
+// block after a connect, the high-voltage switch and the disconnect, a sweep of several
+// steps to "Test complete", remote and manual halts, and the watchdog.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <mutex>
+
+#include "common/common_state.h"
+#include "links/register_frames.h"
+#include "tracer/trx_fixture.h"
+#include "tracer/trx_link.h"
+
+namespace {
+
+using trxtest::TracerTest;
+
+constexpr int64_t kRampEntries = 20;
+
+// Settings of a run of steps 0..3 of an NPN transistor: 3 V, 10 mA, base currents
+// 0, 10, 20 and 30 uA (what the run preparation makes of these control values).
+void PrepareNpnRun() {
+  maxVoltageID = 0;        // 3 V
+  maxCurrentID = 4;        // 10 mA
+  currentStepSizeID = 10;  // 10 uA
+  offsetStep = 0;
+  stepGeneratorSteps = 3;
+  TRX_RunTotalSteps = 3;
+  for (int64_t s = 0; s <= 3; ++s) {
+    TRX_StepCollectorMaxVoltage[s] = 3.0;
+    TRX_StepCollectorMaxCurrent[s] = 0.01;
+    TRX_StepCollectorPulseLength[s] = 0.0003;
+    TRX_StepBaseGatePulseLength[s] = 0.0;
+    TRX_StepBaseGateOutputMode[s] = "I";
+    TRX_StepBaseGateClampMode[s] = "ClampOnIdle";
+    TRX_StepBaseGateActiveCurrent[s] = 1e-5 * static_cast<double>(s);
+    TRX_StepExtra3[s] = 1.0;
+    TRX_StepExtra4[s] = 10.0;
+  }
+}
+
+// A frame as the instrument must receive it, encoded here on its own.
+std::array<uint8_t, 8> Frame(int64_t address, uint32_t value) {
+  std::array<uint8_t, 8> f{static_cast<uint8_t>(0x80 | (address >> 8)), static_cast<uint8_t>(address),
+                           static_cast<uint8_t>(value >> 24), static_cast<uint8_t>(value >> 16),
+                           static_cast<uint8_t>(value >> 8), static_cast<uint8_t>(value)};
+  const uint32_t sum = ((f[0] << 8) | f[1]) + ((f[2] << 8) | f[3]) + ((f[4] << 8) | f[5]) + 0x5555u;
+  f[6] = static_cast<uint8_t>(sum >> 8);
+  f[7] = static_cast<uint8_t>(sum);
+  return f;
+}
+
+TEST_F(TracerTest, ConnectSendsTheIdleBlockFromRegister31Down) {
+  StartSim();
+  ConnectRequestFlag = 1;
+  ASSERT_TRUE(PassUntil([] { return InstrumentState == 2; }));
+  ASSERT_TRUE(sim_->Peer().WaitForFrames(32, 2000));
+
+  // The controls at start-up choose 13 V / 10 mA, so the automatic collector range 1
+  // (2e-7 A per code: 10 mA is 50000 codes); 30 V is 30000 codes of the voltage ADC.
+  // Control word: stop (1), HV stop (3), base pulsed (7), clamp on idle (10),
+  // collector pulsed (11), request 13, HV on (16).
+  const uint32_t want[32] = {
+      0,          0x00012C8A, 469,   50,    108,        500,   100,   107,
+      92,         108,        103,   108,   0xFFFF8ACF, 30000, 0xFFFF3CAF, 50000,
+      0,          0,          108,   100,   100,        107,   104,   1,
+      0,          0,          1,     104,   96,         103,   0,     0};
+  const std::vector<sim::PeerFrame> frames = sim_->Peer().Frames();
+  for (int64_t k = 0; k < 32; ++k) {
+    const int64_t reg = 31 - k;
+    SCOPED_TRACE("register " + std::to_string(reg));
+    EXPECT_EQ(frames[static_cast<size_t>(k)].bytes, Frame(reg, want[reg]));
+  }
+  EXPECT_EQ(frames[30].bytes, (std::array<uint8_t, 8>{0x80, 0x01, 0x00, 0x01, 0x2C, 0x8A, 0x01, 0xE1}));
+  EXPECT_EQ(sim_->Peer().BadFrameCount(), 0);
+  // The one-shot bits are gone from the image once sent; bit 13 stays until the next.
+  EXPECT_EQ(RegisterImage[1], 0x12C8A & ~0xF);
+}
+
+TEST_F(TracerTest, HighVoltageSwitchAndDisconnect) {
+  StartSim();
+  ConnectRequestFlag = 1;
+  ASSERT_TRUE(PassUntil([] { return InstrumentState == 2; }));
+  EXPECT_EQ(ConnectionStatusText, "Disconnected");  // the text of the state the pass began in
+  Pass();
+  EXPECT_EQ(ConnectionStatusText, "Idling, HV is OFF");
+
+  RunRequestFlag = 1;  // no run with the high voltage off; the request is dropped
+  Pass();
+  EXPECT_EQ(RunRequestFlag, 0);
+  EXPECT_EQ(sim_->RampsStarted(), 0);
+
+  TRX_HvStartRequest = 1;
+  ASSERT_TRUE(PassUntil([] { return InstrumentState == 3; }));
+  EXPECT_TRUE(sim_->HvOn());
+  EXPECT_EQ(TRX_HvOn, 1);
+
+  TRX_HvStartRequest = 1;  // the button again switches it off
+  ASSERT_TRUE(PassUntil([] { return InstrumentState == 2; }));
+  EXPECT_FALSE(sim_->HvOn());
+
+  TRX_HvStartRequest = 1;
+  ASSERT_TRUE(PassUntil([] { return InstrumentState == 3; }));
+  ConnectRequestFlag = 1;  // disconnect: HV off and stop sent before the port closes
+  Pass();
+  EXPECT_EQ(InstrumentState, 0);
+  EXPECT_EQ(status_USB, 0);
+  EXPECT_EQ(TRX_HvOn, 0);
+  EXPECT_EQ(ServiceStopFlag, 1);
+  EXPECT_FALSE(sim_->HvOn());
+  EXPECT_EQ(sim_->Register(1) & (1u << 16), 0u);
+  EXPECT_TRUE(sim_->Peer().WaitForFarEndClosed(2000));
+}
+
+TEST_F(TracerTest, SweepOfFourStepsRunsThroughEveryStateToTestComplete) {
+  StartSim();
+  sim_->SetRampEntries(kRampEntries);
+  ConnectWithHighVoltage();
+  PrepareNpnRun();
+  states_.clear();
+
+  RunRequestFlag = 1;
+  ASSERT_TRUE(PassUntil([this] { return InstrumentState == 3 && !states_.empty() && states_.back() == 8; },
+                        10000))
+      << "stopped in state " << InstrumentState;
+  const std::vector<int64_t> want = {3, 4, 5, 6, 7, 4, 5, 6, 7, 4, 5, 6, 7, 4, 5, 6, 7, 8};
+  EXPECT_EQ(StatesVisited(), want);
+  EXPECT_EQ(ConnectionStatusText, "Test complete");
+  EXPECT_EQ(TRX_StopReasonText, "RAMP +V EXCEEDED");
+  EXPECT_EQ(IsRecording, 0);
+  EXPECT_EQ(TRX_SavePending, 0);  // handed to the save once the lock was released
+  EXPECT_GT(TRX_HaltTime, 0);
+  EXPECT_EQ(sim_->RampsStarted(), 4);
+  EXPECT_GE(sim_->StopCodeAcks(), 3);  // steps 1..3 began with the code of the step before
+  EXPECT_EQ(sim_->Peer().BadFrameCount(), 0);
+
+  std::lock_guard<std::mutex> hold(CommsMutex);
+  EXPECT_EQ(TRX_RunTruncated, 0);
+  for (int64_t s = 0; s <= TRX_RunTotalSteps; ++s) {
+    SCOPED_TRACE("step " + std::to_string(s));
+    ASSERT_EQ(TRX_RunCount[s], kRampEntries - 1);
+    const double vmax = std::fabs(TRX_StepCollectorMaxVoltage[s]);
+    const double ib = TRX_StepBaseGateActiveCurrent[s];
+    for (int64_t j = 0; j < kRampEntries; ++j) {
+      const double vc = vmax * static_cast<double>(j + 1) / kRampEntries;
+      EXPECT_NEAR(TRX_RunVC_V[s][j], vc, 1e-3);
+      // The simulated transistor: gain 100, a 50 mV knee, 0.1 % per volt.
+      const double ic = 100.0 * ib * (1.0 - std::exp(-vc / 0.05)) * (1.0 + 1e-3 * vc);
+      EXPECT_NEAR(TRX_RunIC_A[s][j], ic, 1e-5);
+      EXPECT_EQ(TRX_RunTIB_A[s][j], ib);
+      EXPECT_EQ(TRX_RunStatus[s][j] & 3, 2);  // stored while ramping
+    }
+  }
+}
+
+TEST_F(TracerTest, RemoteHaltEndsTheRunUnsaved) {
+  StartSim();
+  sim_->SetRampEntries(200);
+  ConnectWithHighVoltage();
+  PrepareNpnRun();
+  RunRequestFlag = 1;
+  ASSERT_TRUE(PassUntil([] {
+    std::lock_guard<std::mutex> hold(CommsMutex);
+    return InstrumentState == 6 && TRX_RxEntry >= 3;
+  }));
+  states_.clear();
+  sim_->RemoteHalt();
+  ASSERT_TRUE(PassUntil([] { return InstrumentState == 3; }));
+  EXPECT_EQ(StatesVisited(), (std::vector<int64_t>{6, 9}));
+  EXPECT_EQ(ConnectionStatusText, "REMOTE HALT");
+  EXPECT_EQ(TRX_StopReasonText, "REMOTE/MANUAL REQUEST");
+  EXPECT_EQ(IsRecording, 0);
+  EXPECT_EQ(sim_->RampsStarted(), 1);
+  EXPECT_TRUE(sim_->HvOn());  // a remote halt leaves the high voltage on
+}
+
+TEST_F(TracerTest, ManualHaltStopsTheSweepAndTheHighVoltage) {
+  StartSim();
+  sim_->SetRampEntries(200);
+  ConnectWithHighVoltage();
+  PrepareNpnRun();
+  RunRequestFlag = 1;
+  ASSERT_TRUE(PassUntil([] {
+    std::lock_guard<std::mutex> hold(CommsMutex);
+    return InstrumentState == 6 && TRX_RxEntry >= 3;
+  }));
+  Pass();
+  const std::string sweepingText = ConnectionStatusText;
+  EXPECT_EQ(sweepingText.rfind("Ramping 0/", 0), 0u) << sweepingText;
+
+  TRX_ManualHalt = 1;
+  Pass();
+  EXPECT_EQ(InstrumentState, 10);
+  const std::string textBefore = ConnectionStatusText;
+  Pass();
+  EXPECT_EQ(InstrumentState, 2);
+  EXPECT_EQ(ConnectionStatusText, textBefore);  // the halt's own pass sets no text
+  EXPECT_EQ(TRX_StopReasonText, "MANUAL HALT REQUEST");
+  EXPECT_EQ(IsRecording, 0);
+  ASSERT_TRUE(WaitFor([this] { return !sim_->HvOn() && sim_->RunState() == sim::kSimIdling; }));
+  EXPECT_EQ(sim_->RampsFinished(), 0);
+  // Frames sent before the instrument switched off may still say "on" for a moment.
+  ASSERT_TRUE(PassUntil([] { return InstrumentState == 2 && TRX_HvOn == 0; }));
+  Pass();
+  EXPECT_EQ(ConnectionStatusText, "Idling, HV is OFF");
+}
+
+// No valid frame for more than 2000 ms drops the link. The models that share the
+// tracer's tick have no decoder: their link is dropped the same way.
+TEST_F(TracerTest, SilentInstrumentIsDroppedAfter2000ms) {
+  for (const char* model : {"TRX803", "PKM700"}) {
+    SCOPED_TRACE(model);
+    activeInstrument = model;
+    StartSim();
+    HoldClock(1000);
+    ConnectRequestFlag = 1;
+    ASSERT_TRUE(PassUntil([] { return InstrumentState == 2; }));
+    if (std::string(model) == "TRX803") {
+      ASSERT_TRUE(sim_->Peer().WaitForFrames(32, 2000));
+      TRX_HvStartRequest = 1;
+      ASSERT_TRUE(PassUntil([] { return InstrumentState == 3; }));
+      sim_->Stall(true);
+      // Frames already on their way are read first (the thread reads whole frames).
+      ASSERT_TRUE(WaitFor([] { return ALL_ComBytesWaiting() < 32; }));
+      for (int k = 0; k < 5; ++k) Pass();
+    }
+    const int64_t lastGood = LastGoodPacketTime;
+
+    now_ = lastGood + 2000;  // not yet: the limit is "more than 2000 ms"
+    for (int k = 0; k < 20; ++k) Pass();
+    EXPECT_EQ(status_USB, 1);
+
+    now_ = lastGood + 2001;
+    ASSERT_TRUE(PassUntil([] { return InstrumentState == 0; }));
+    EXPECT_EQ(status_USB, 0);
+    EXPECT_EQ(TRX_HvOn, 0);
+    Pass();
+    EXPECT_EQ(ConnectionStatusText, "Disconnected");
+    EXPECT_TRUE(sim_->Peer().WaitForFarEndClosed(2000));
+    ALL_EndUsbComService();
+    sim_.reset();
+    plat::SetElapsedMsSourceForTest(nullptr);
+  }
+}
+
+TEST_F(TracerTest, EraseRequestCarriesTheGuardFromTheSettings) {
+  trxCalEraseGuard = 0x1234;
+  StartSim();
+  sim_->SetEraseGuard(0x1234);
+  ConnectRequestFlag = 1;
+  ASSERT_TRUE(PassUntil([] { return InstrumentState == 2; }));
+  {
+    std::lock_guard<std::mutex> hold(CommsMutex);
+    TRX_CalEraseRequest = 1;
+    TRX_SendSweepConfiguration(0);
+    EXPECT_EQ(RegisterImage[30], 0);  // the guard does not outlive its block
+    EXPECT_NE(RegisterImage[1] & (1 << 14), 0);
+  }
+  ASSERT_TRUE(WaitFor([this] { return sim_->Erases() == 1; }));
+  EXPECT_EQ(sim_->Register(30), 0x1234u);
+}
+
+}  // namespace

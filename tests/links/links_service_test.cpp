@@ -44,7 +44,8 @@ TEST_F(SerialLinkTest, ThreadKeepsUpWithAStreamAtLineRate) {
   EXPECT_EQ(status_USB, 1);
   EXPECT_TRUE(UsbComThread.IsRunning());
   EXPECT_EQ(BadPacketCount, 0);
-  EXPECT_EQ(PacketValidFlag, 1);
+  EXPECT_EQ(PacketValidFlag, 0);  // every good packet went to the decoder, which took it
+  EXPECT_EQ(TRX_NewPacketFlag, 1);
   EXPECT_GE(peer_->PollCount(), 8);  // one every 250 ms
   EXPECT_EQ(peer_->BadFrameCount(), 0);
 }

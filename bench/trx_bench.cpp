@@ -16,9 +16,9 @@
 #include <thread>
 #include <vector>
 
+#include "app/globals.h"
 #include "core/core_state.h"
 #include "core/settings.h"
-#include "core/setup_instrument.h"
 #include "links/links_state.h"
 #include "links/serial_link.h"
 #include "links/service_thread.h"

@@ -81,9 +81,14 @@ TEST_F(AppLoopTest, DrainSetsMouseFlagsAndResizeRequest) {
   }
 
   plat::ScriptResizeWindow(26, 1500, 950);
-  ASSERT_TRUE(RunPassesUntil([] { return ResizePendingFlag == 1; }));
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+  while (ResizePendingFlag != 1 && std::chrono::steady_clock::now() < end) ALL_DrainWindowEvents();
+  ASSERT_EQ(ResizePendingFlag, 1);
   // The screen keeps its size until the model's periodic procedure reopens it.
   EXPECT_EQ(DisplayWidth, 1400);
+  ALL_RunMainLoopPass();
+  EXPECT_EQ(ResizePendingFlag, 0);
+  EXPECT_EQ(DisplayWidth, 1500);
 
   // A menu event of a model without a menu, and gadget events of other windows, do
   // nothing and do not stop the drain.

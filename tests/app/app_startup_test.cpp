@@ -51,7 +51,9 @@ TEST_F(AppTest, StartsWithoutSettingsAsCurveTracerAndWritesTheDefaults) {
   EXPECT_EQ(GraphKeysFlag, 1);
   EXPECT_EQ(CursorMeasurements, 1);
   EXPECT_EQ(KeyOrder, 0);
-  EXPECT_TRUE(plat::ShownDialogs().empty());
+  // Without the instrument's calibration yet, the set-up says so.
+  ASSERT_EQ(plat::ShownDialogs().size(), 1u);
+  EXPECT_EQ(plat::ShownDialogs()[0].title, "Cannot find calibration file");
 }
 
 // The stored name decides the title, the help file and the set-up; the program then
@@ -148,6 +150,7 @@ TEST_F(AppTest, LastSaveIsRestoredOnlyForTheSameModel) {
       {"{ broken", 0},
       {"", 0},
   };
+  testsupport::WriteAll("settings/TRX803_cal.txt", "0\r\n");  // no box about a missing one
   for (const Case& c : cases) {
     SCOPED_TRACE(c.content);
     testsupport::WriteAll("setups/TRX803/lastsave.json", c.content);

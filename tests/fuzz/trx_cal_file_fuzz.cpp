@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/globals.h"
 #include "core/core_state.h"
 #include "tracer/trx_cal_file.h"
 #include "tracer/trx_data_files.h"

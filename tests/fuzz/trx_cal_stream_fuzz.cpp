@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "app/globals.h"
 #include "core/core_state.h"
 #include "tracer/trx_cal_download.h"
 #include "tracer/trx_state.h"

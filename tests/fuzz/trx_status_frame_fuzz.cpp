@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "app/globals.h"
 #include "core/core_state.h"
 #include "tracer/trx_decode.h"
 #include "tracer/trx_state.h"

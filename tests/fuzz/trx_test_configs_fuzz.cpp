@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/csv_table.h"
+#include "app/globals.h"
 #include "core/core_state.h"
 #include "tracer/trx_state.h"
 #include "tracer/trx_test_configs.h"

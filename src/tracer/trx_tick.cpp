@@ -9,6 +9,7 @@
 #include "core/core_state.h"
 #include "core/log.h"
 #include "core/settings.h"
+#include "graph/graph_state.h"
 #include "graph/mouse.h"
 #include "graph/screen.h"
 #include "links/links_state.h"
@@ -258,6 +259,28 @@ void RunStatePart(std::unique_lock<std::mutex>& lock) {
   }
 }
 
+// The Y cursors follow the mode of the Cursor Y button: 0 none, 1 YA, 2 both, 3 both
+// moving together. Other modes change nothing.
+void ApplyYCursorMode() {
+  switch (CursorYMode.Mode) {
+    case 0:
+      CursorYA.Enabled = CursorYB.Enabled = 0;
+      CursorYLink.Linked = 0;
+      break;
+    case 1:
+      CursorYA.Enabled = 1;
+      CursorYB.Enabled = 0;
+      break;
+    case 2:
+    case 3:
+      CursorYA.Enabled = CursorYB.Enabled = 1;
+      CursorYLink.Linked = CursorYMode.Mode == 3 ? 1 : 0;
+      break;
+    default:
+      break;
+  }
+}
+
 void UpdateRates() {
   const int64_t now = plat::ElapsedMs();
   if (now - RateTimerStart < kTrxRateWindowMs) return;
@@ -297,6 +320,7 @@ int64_t TRX803_Tick() {
     ALL_CloseDrawingScreen();
     ALL_OpenDrawingScreen();
   }
+  ApplyYCursorMode();
   if (testConfigTemplate != TRX_AppliedTestTemplate) {
     TRX_AppliedTestTemplate = testConfigTemplate;
     TRX_ApplyTestConfiguration(testConfigTemplate);

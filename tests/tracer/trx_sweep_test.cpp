@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "common/common_state.h"
+#include "graph/graph_state.h"
 #include "links/register_frames.h"
 #include "tracer/trx_fixture.h"
 #include "tracer/trx_link.h"
@@ -241,6 +242,36 @@ TEST_F(TracerTest, SilentInstrumentIsDroppedAfter2000ms) {
     sim_.reset();
     plat::SetElapsedMsSourceForTest(nullptr);
   }
+}
+
+TEST_F(TracerTest, YCursorsFollowTheirButtonsMode) {
+  struct Case {
+    int64_t mode, ya, yb, linked;
+  };
+  const Case cases[] = {{3, 1, 1, 1}, {2, 1, 1, 0}, {1, 1, 0, 0}, {9, 1, 0, 0}, {0, 0, 0, 0}};
+  for (const Case& c : cases) {
+    CursorYMode.Mode = c.mode;
+    Pass();
+    EXPECT_EQ((std::vector<int64_t>{CursorYA.Enabled, CursorYB.Enabled, CursorYLink.Linked}),
+              (std::vector<int64_t>{c.ya, c.yb, c.linked}))
+        << "mode " << c.mode;
+  }
+}
+
+// Rates are the byte counts of the last window in kB, whatever time really passed.
+TEST_F(TracerTest, DataRatesOncePerSecond) {
+  HoldClock(10000);
+  RateTimerStart = 9500;
+  RxByteCount = 2500;
+  TxByteCount = 512;
+  Pass();
+  EXPECT_EQ(CommsRxRate, 0.0);  // not yet a second
+  now_ = 10700;
+  Pass();
+  EXPECT_EQ(CommsRxRate, 2.44140625);
+  EXPECT_EQ(CommsTxRate, 0.5);
+  EXPECT_EQ(RxByteCount, 0);
+  EXPECT_EQ(RateTimerStart, 10700);
 }
 
 TEST_F(TracerTest, EraseRequestCarriesTheGuardFromTheSettings) {

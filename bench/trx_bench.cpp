@@ -24,6 +24,7 @@
 #include "links/service_thread.h"
 #include "platform/files.h"
 #include "sim/trx_sim.h"
+#include "ribbon/ribbon_state.h"
 #include "tracer/trx_data_files.h"
 #include "tracer/trx_decode.h"
 #include "tracer/trx_state.h"

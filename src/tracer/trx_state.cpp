@@ -58,18 +58,13 @@ double offsetLevelCurrent;
 double offsetLevelVoltage;
 
 // --- sweep state machine
-int64_t ConnectRequestFlag;
 int64_t TRX_HvStartRequest;
 int64_t RunRequestFlag;
 int64_t TRX_ManualHalt;
 int64_t TRX_SweepStep;
 int64_t TRX_RunTotalSteps;
-std::string ConnectionStatusText;
 std::string TRX_StopReasonText;
 int64_t TRX_AppliedTestTemplate;
-double CommsTxRate;
-double CommsRxRate;
-int64_t RateTimerStart;
 int64_t TRX_SavePending;
 
 int64_t TRX_RunStatus[kTrxSteps][kTrxRunEntries];
@@ -275,18 +270,13 @@ void ResetSettings() {
 }
 
 void ResetSweep() {
-  ConnectRequestFlag = 0;
   TRX_HvStartRequest = 0;
   RunRequestFlag = 0;
   TRX_ManualHalt = 0;
   TRX_SweepStep = 0;
   TRX_RunTotalSteps = kDefaultSteps;
-  ConnectionStatusText.clear();
   TRX_StopReasonText.clear();
   TRX_AppliedTestTemplate = 0;
-  CommsTxRate = 0.0;
-  CommsRxRate = 0.0;
-  RateTimerStart = 0;
   TRX_SavePending = 0;
   Fill(TRX_RunStatus, int64_t{0});
   Fill(TRX_RunVC_V, 0.0);

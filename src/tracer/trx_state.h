@@ -72,19 +72,16 @@ extern double offsetLevelVoltage;            // volts
 
 // ===== Sweep state machine (main)
 
-// Requests of the ribbon's actions; the tick clears all four at the end of every pass.
-extern int64_t ConnectRequestFlag;           // Connect: connect, or disconnect when connected
+// Requests of the ribbon's actions; the tick clears them, and ConnectRequestFlag
+// (ribbon state), at the end of every pass. The connection texts and the data rates
+// that the tick writes are ribbon state too.
 extern int64_t TRX_HvStartRequest;           // the high-voltage button
 extern int64_t RunRequestFlag;               // Run while no run is active
 extern int64_t TRX_ManualHalt;               // Run/Stop while a run is active
 extern int64_t TRX_SweepStep;                // step being swept, 0..TRX_RunTotalSteps
 extern int64_t TRX_RunTotalSteps;            // last step of the run (1..24); initial 6
-extern std::string ConnectionStatusText;     // state text of the ribbon's status tile
 extern std::string TRX_StopReasonText;       // why the last step or run ended
 extern int64_t TRX_AppliedTestTemplate;      // graph type applied last; 0 = none yet
-extern double CommsTxRate;                   // kB/s sent in the last rate window
-extern double CommsRxRate;                   // kB/s received in the last rate window
-extern int64_t RateTimerStart;               // clock (ms) of the last rate update
 // 1 from "Test complete" until the tick has saved the run, after it released
 // CommsMutex: a long save must not hold the lock the service thread needs.
 extern int64_t TRX_SavePending;

@@ -17,6 +17,7 @@
 #include "links/serial_link.h"
 #include "links/service_thread.h"
 #include "platform/clock.h"
+#include "ribbon/ribbon_state.h"
 #include "tracer/control_values.h"
 #include "tracer/trx_cal_download.h"
 #include "tracer/trx_link.h"

@@ -24,6 +24,7 @@
 #include "sim/trx_sim.h"
 #include "support/program_folder.h"
 #include "support/scripted_ui.h"
+#include "ribbon/ribbon_state.h"
 #include "tracer/trx_data_files.h"
 #include "tracer/trx_state.h"
 #include "tracer/trx_tick.h"

@@ -27,6 +27,7 @@
 #include "platform/draw.h"
 #include "platform/files.h"
 #include "platform/ui.h"
+#include "platform/ui_remote.h"
 
 namespace {
 
@@ -64,6 +65,15 @@ void RemoveStaleTemporaryFiles() {
   }
 }
 
+// Centre of the rectangle registered under a hit id, for the remote driving of the
+// end-to-end tests; false while the id has none.
+bool FindHitCentre(int64_t id, int* x, int* y) {
+  if (id < 0 || id >= kHitAreaSlots || HitAreaRight[id] == 0) return false;
+  *x = static_cast<int>((HitAreaLeft[id] + HitAreaRight[id]) / 2);
+  *y = static_cast<int>((HitAreaTop[id] + HitAreaBottom[id]) / 2);
+  return true;
+}
+
 }  // namespace
 
 int64_t ALL_StartProgram() {
@@ -88,6 +98,8 @@ int64_t ALL_StartProgram() {
     ReportScreenSupportFailure();
     return 0;
   }
+  // Only an end-to-end test names a command file; the program otherwise reads none.
+  if (plat::StartRemoteCommands()) plat::SetRemoteHitResolver(FindHitCentre);
 
   MainWindowWidth = kDefaultWindowWidth;
   MainWindowHeight = kDefaultWindowHeight;

@@ -26,7 +26,10 @@ constexpr int64_t kEventLeftDoubleClick = 515;
 
 // Detail of a gadget event (EventType).
 constexpr int64_t kEventTypeClick = 0;    // button pressed, check box toggled
-constexpr int64_t kEventTypeChange = 1;   // the user edited a string gadget's text
+constexpr int64_t kEventTypeChange = 1;   // the user edited a string gadget's text,
+                                          // or chose an item of a combo box
+constexpr int64_t kEventTypeFocus = 2;    // the user moved the keyboard focus into a
+constexpr int64_t kEventTypeLostFocus = 3;  // string gadget, or out of it (EnableFocusEvents)
 
 // Creates the application object once (later calls only report whether it exists).
 // One pixel of a window is one pixel of the screen: no desktop scaling is applied.
@@ -102,6 +105,16 @@ int64_t CheckBoxGadget(int64_t window, int64_t number, int x, int y, int w, int 
 // browser instead of the view. Queues no events.
 int64_t WebViewGadget(int64_t window, int64_t number, int x, int y, int w, int h,
                       std::string_view url);
+// Drop-down list of texts (not editable), created empty. SetGadgetState selects an
+// item by index (-1: none), GetGadgetState gives the selected index (-1 when none) and
+// GetGadgetText its text. The user's choice of an item queues kEventTypeChange.
+int64_t ComboBoxGadget(int64_t window, int64_t number, int x, int y, int w, int h);
+void AddGadgetItem(int64_t gadget, std::string_view text);   // appended at the end
+int64_t CountGadgetItems(int64_t gadget);
+// A string gadget reports the user's moves of the keyboard focus into it (a click or
+// Tab; not the focus a window gives its first field when activated) as kEventTypeFocus,
+// and the move out of it after such a move as kEventTypeLostFocus. Off for a new gadget.
+void EnableFocusEvents(int64_t gadget, bool on);
 bool GadgetExists(int64_t gadget);
 void FreeGadget(int64_t gadget);   // also drops its queued events
 void SetGadgetText(int64_t gadget, std::string_view text);
@@ -176,7 +189,9 @@ void ScriptAnswerFile(std::string_view path);     // open, save or folder; "" = 
 void ScriptAnswerColour(int64_t colour);          // -1 = cancel
 // A string gadget's scripted edit queues one kEventTypeChange event.
 void ScriptSetGadgetText(int64_t gadget, std::string_view text);
-void ScriptClickGadget(int64_t gadget);           // sets a check box's state too
+void ScriptClickGadget(int64_t gadget);           // sets a check box's state too;
+                                                  // a string gadget takes the focus
+void ScriptSelectGadgetItem(int64_t gadget, int64_t index);   // a combo box's item
 void ScriptCloseWindow(int64_t window);
 void ScriptMinimiseWindow(int64_t window);
 void ScriptRestoreWindow(int64_t window);

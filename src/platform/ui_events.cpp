@@ -82,6 +82,7 @@ int64_t WaitEvent(int64_t ms) {
     if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
     return PopEvent() ? gLast.code : 0;
   }
+  uidetail::PollRemoteCommands();
   uidetail::RunNextWindowStep();
   if (PopEvent()) return gLast.code;
   if (ms > 0) {

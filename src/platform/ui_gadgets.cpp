@@ -2,6 +2,9 @@
 // fields, static texts, check boxes, images and HTML views, and the gadget events
 // they queue.
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QComboBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -65,7 +68,93 @@ int64_t AddGadget(int64_t window, int64_t number, GadgetKind kind, int x, int y,
   return number;
 }
 
+// Reports the user's focus moves of a string gadget (EnableFocusEvents): into it by a
+// click or Tab, and out of it after such a move. The focus a window hands to its first
+// field when it is activated is not the user's move and is not reported.
+class FocusReporter : public QObject {
+ public:
+  FocusReporter(QObject* parent, int64_t gadget) : QObject(parent), gadget_(gadget) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+      const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+      const bool users = reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason ||
+                         reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+      if (event->type() == QEvent::FocusIn) {
+        userFocused_ = users;
+        if (users) QueueGadgetEvent(gadget_, kEventTypeFocus);
+      } else if (userFocused_) {
+        // Leaving a field the user had moved into; a field that only held the focus
+        // the window gave it when it opened reports nothing when the user moves on.
+        userFocused_ = false;
+        QueueGadgetEvent(gadget_, kEventTypeLostFocus);
+      }
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  int64_t gadget_;
+  bool userFocused_ = false;
+};
+
+constexpr const char* kFocusReporterName = "zeloFocusReporter";
+
 }  // namespace
+
+int64_t ComboBoxGadget(int64_t window, int64_t number, int x, int y, int w, int h) {
+  return AddGadget(window, number, GadgetKind::ComboBox, x, y, w, h,
+                   [&](QWidget* parent, int64_t n) {
+                     auto* combo = new QComboBox(parent);
+                     combo->setEditable(false);
+                     // activated: the user's choices only, not SetGadgetState.
+                     QObject::connect(combo, &QComboBox::activated, combo,
+                                      [n] { QueueGadgetEvent(n, kEventTypeChange); });
+                     return combo;
+                   });
+}
+
+void AddGadgetItem(int64_t gadget, std::string_view text) {
+  GadgetRec* rec = FindGadgetRec(gadget);
+  if (rec && rec->kind == GadgetKind::ComboBox) {
+    static_cast<QComboBox*>(rec->widget.data())->addItem(uidetail::ToQ(text));
+  }
+}
+
+int64_t CountGadgetItems(int64_t gadget) {
+  GadgetRec* rec = FindGadgetRec(gadget);
+  if (!rec || rec->kind != GadgetKind::ComboBox) return 0;
+  return static_cast<QComboBox*>(rec->widget.data())->count();
+}
+
+void EnableFocusEvents(int64_t gadget, bool on) {
+  GadgetRec* rec = FindGadgetRec(gadget);
+  if (!rec || rec->kind != GadgetKind::String) return;
+  QObject* old = rec->widget->findChild<QObject*>(kFocusReporterName, Qt::FindDirectChildrenOnly);
+  if (on && !old) {
+    auto* reporter = new FocusReporter(rec->widget.data(), gadget);
+    reporter->setObjectName(kFocusReporterName);
+    rec->widget->installEventFilter(reporter);
+  } else if (!on && old) {
+    delete old;   // a deleted filter is removed from the widget
+  }
+}
+
+void ScriptSelectGadgetItem(int64_t gadget, int64_t index) {
+  uidetail::PushWindowStep([gadget, index] {
+    GadgetRec* rec = FindGadgetRec(gadget);
+    if (!rec || rec->kind != GadgetKind::ComboBox || !rec->widget->isVisible() ||
+        !rec->widget->isEnabled()) {
+      return false;
+    }
+    auto* combo = static_cast<QComboBox*>(rec->widget.data());
+    if (index < 0 || index >= combo->count()) return false;
+    combo->setCurrentIndex(static_cast<int>(index));
+    QueueGadgetEvent(gadget, kEventTypeChange);
+    return true;
+  });
+}
 
 int64_t ButtonGadget(int64_t window, int64_t number, int x, int y, int w, int h,
                      std::string_view text) {
@@ -157,6 +246,13 @@ void SetGadgetText(int64_t gadget, std::string_view text) {
     case GadgetKind::WebView:
       static_cast<QTextBrowser*>(rec->widget.data())->setSource(QUrl(q));
       break;
+    case GadgetKind::ComboBox: {
+      // Selects the item of that text, when there is one.
+      auto* combo = static_cast<QComboBox*>(rec->widget.data());
+      const int index = combo->findText(q, Qt::MatchExactly);
+      if (index >= 0) combo->setCurrentIndex(index);
+      break;
+    }
   }
 }
 
@@ -176,6 +272,8 @@ std::string GetGadgetText(int64_t gadget) {
     case GadgetKind::WebView:
       return uidetail::FromQ(
           static_cast<QTextBrowser*>(rec->widget.data())->source().toString(QUrl::FullyEncoded));
+    case GadgetKind::ComboBox:
+      return uidetail::FromQ(static_cast<QComboBox*>(rec->widget.data())->currentText());
   }
   return {};
 }
@@ -186,6 +284,9 @@ void SetGadgetState(int64_t gadget, int64_t state) {
     static_cast<QCheckBox*>(rec->widget.data())->setChecked(state != 0);
   } else if (rec && rec->kind == GadgetKind::Image) {
     uidetail::ShowGadgetImage(rec->widget.data(), state);
+  } else if (rec && rec->kind == GadgetKind::ComboBox) {
+    auto* combo = static_cast<QComboBox*>(rec->widget.data());
+    combo->setCurrentIndex(state >= 0 && state < combo->count() ? static_cast<int>(state) : -1);
   }
 }
 
@@ -195,6 +296,9 @@ int64_t GetGadgetState(int64_t gadget) {
     return static_cast<QCheckBox*>(rec->widget.data())->isChecked() ? 1 : 0;
   }
   if (rec && rec->kind == GadgetKind::Image) return uidetail::GadgetImage(rec->widget.data());
+  if (rec && rec->kind == GadgetKind::ComboBox) {
+    return static_cast<QComboBox*>(rec->widget.data())->currentIndex();
+  }
   return 0;
 }
 
@@ -231,18 +335,36 @@ bool ClickGadgetAsUser(int64_t gadget) {
       // The real signal path: click() emits clicked() as a mouse click does.
       static_cast<QAbstractButton*>(rec->widget.data())->click();
       return true;
-    case GadgetKind::String:
+    case GadgetKind::String: {
+      // A click into a field first makes its window the active one, as the user's
+      // click would; the field then takes the focus from the mouse.
+      QWidget* top = rec->widget->window();
+      if (!top->isActiveWindow()) {
+        top->activateWindow();
+        QCoreApplication::processEvents();
+      }
       rec->widget->setFocus(Qt::MouseFocusReason);
       return true;
+    }
     case GadgetKind::Text:
     case GadgetKind::Image:
     case GadgetKind::WebView:
+      return true;
+    case GadgetKind::ComboBox:
+      rec->widget->setFocus(Qt::MouseFocusReason);
       return true;
   }
   return false;
 }
 
 }  // namespace uidetail
+
+void ScriptRunForTest(std::function<void()> step) {
+  uidetail::PushWindowStep([step = std::move(step)] {
+    step();
+    return true;
+  });
+}
 
 int WebViewScrollForTest(int64_t gadget) {
   GadgetRec* rec = FindGadgetRec(gadget);

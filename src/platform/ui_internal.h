@@ -64,7 +64,7 @@ struct WindowRec {
 };
 
 // Gadget kinds; later kinds (combo box, list view, panel, canvas, ...) join here.
-enum class GadgetKind { Button, String, Text, CheckBox, Image, WebView };
+enum class GadgetKind { Button, String, Text, CheckBox, Image, WebView, ComboBox };
 
 struct GadgetRec {
   QPointer<QWidget> widget;
@@ -127,6 +127,12 @@ bool RunNextWindowStep();
 // Appends a window step of another part of the layer: WaitEvent runs it in its turn;
 // it returns false when its target cannot be reached (the step then counts as skipped).
 void PushWindowStep(std::function<bool()> step);
+
+// Remote driving (ui_remote.cpp): takes the commands appended to the command file
+// since the last call, and writes a shown dialog to the standard error stream; both do
+// nothing while remote driving is off.
+void PollRemoteCommands();
+void ReportRemoteDialog(const ShownDialog& dialog);
 
 // Scripted answers of the standard dialogs (ui_script.cpp).
 enum class AnswerKind { Message, Input, File, Colour };

@@ -167,7 +167,10 @@ bool TakeScriptedAnswer(AnswerKind kind, ScriptAnswer& answer) {
   return true;
 }
 
-void RecordDialog(ShownDialog dialog) { gShown.push_back(std::move(dialog)); }
+void RecordDialog(ShownDialog dialog) {
+  ReportRemoteDialog(dialog);
+  gShown.push_back(std::move(dialog));
+}
 
 void PushWindowStep(std::function<bool()> step) {
   Step s;

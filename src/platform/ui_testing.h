@@ -2,11 +2,16 @@
 // calls them.
 #pragma once
 #include <cstdint>
+#include <functional>
 
 namespace plat {
 
 // Vertical scroll position in pixels of a web view gadget (0 at the top of the page);
 // -1 when the gadget is not a web view.
 int WebViewScrollForTest(int64_t gadget);
+
+// A window step (ui.h) that runs `step` when WaitEvent takes it: a test looks at an
+// open dialog between the user's scripted actions.
+void ScriptRunForTest(std::function<void()> step);
 
 }  // namespace plat

@@ -1,0 +1,31 @@
+// Remote driving for the end-to-end tests: a test that runs the program as its own
+// process hands it user actions through a command file, named by the environment
+// variable ZELO_TEST_COMMANDS. Without that variable nothing here is active and the
+// program reads no file. Main thread only.
+//
+// Each line appended to the file is one command, taken in order as WaitEvent runs:
+//   click <window> <x> <y>     a left click (button down, then up) at inner pixel x, y
+//   click-hit <window> <id>    a left click at the centre of the rectangle the program
+//                              registered under hit id `id` (see the resolver below);
+//                              skipped while the id has no rectangle
+//   close <window>             the window's close box
+// While remote driving is on, the standard dialogs do not wait for a user: each answers
+// as scripted dialogs do (ui.h) and is written to the standard error stream as one line
+// "dialog: " + kind + " | " + title + " | " + text.
+#pragma once
+#include <cstdint>
+#include <functional>
+
+namespace plat {
+
+// Turns remote driving on when ZELO_TEST_COMMANDS names a file (it need not exist yet);
+// true when it is on. Called once at start-up, after InitApplication.
+bool StartRemoteCommands();
+bool RemoteCommandsOn();
+
+// Finds the centre (x, y, inner pixels of the window) of what the program registered
+// under a hit id; false when the id has no rectangle now.
+using RemoteHitResolver = std::function<bool(int64_t id, int* x, int* y)>;
+void SetRemoteHitResolver(RemoteHitResolver resolver);
+
+}  // namespace plat

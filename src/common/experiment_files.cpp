@@ -166,10 +166,10 @@ int64_t ALL_WriteExperimentFile(std::string_view path, std::string_view experime
   out.Member("zelo_install_id", zeloInstallID);
   out.Member("instrument", plat::Json{{"model", DeviceId.DeviceID},
                                       {"serial", DeviceId.SerialID},
-                                      {"firmware", ""},
+                                      {"firmware", parts.firmware},
                                       {"cal_cert", DeviceId.CalCertID},
                                       {"cal_date", DeviceId.CalDate},
-                                      {"com_port", 0}});
+                                      {"com_port", parts.comPort}});
   plat::Json channels = plat::Json::array();
   for (int64_t k = 1; k <= ChannelNicknameCount && k < kChannelNicknameSlots; ++k) {
     channels.push_back({{"id", ChannelId[k]},
@@ -180,25 +180,32 @@ int64_t ALL_WriteExperimentFile(std::string_view path, std::string_view experime
   }
   out.Member("channels", channels);
 
-  const int64_t last = LastSegment();
-  plat::Json segments = plat::Json::array();
-  for (int64_t s = 0; s <= last; ++s) {
-    segments.push_back({{"segment", s + 1},
-                        {"started", SegmentStartTime[s]},
-                        {"ended", SegmentEndTime[s]},
-                        {"sample_range", {SegmentStart[s], SegmentEnd[s]}}});
-  }
   const std::string now = LocalStamp();
+  plat::Json segments = plat::Json::array();
+  std::string started = now;
+  if (parts.oneSegmentNow) {
+    segments.push_back({{"segment", 1},
+                        {"started", now},
+                        {"ended", now},
+                        {"sample_range", {int64_t{0}, parts.totalSamples - 1}}});
+  } else {
+    const int64_t last = LastSegment();
+    for (int64_t s = 0; s <= last; ++s) {
+      segments.push_back({{"segment", s + 1},
+                          {"started", SegmentStartTime[s]},
+                          {"ended", SegmentEndTime[s]},
+                          {"sample_range", {SegmentStart[s], SegmentEnd[s]}}});
+    }
+    if (SegmentIndex >= 0 && !SegmentStartTime[0].empty()) started = SegmentStartTime[0];
+  }
   out.Member("experiment", plat::Json{{"type", parts.type},
-                                      {"started", SegmentIndex >= 0 && !SegmentStartTime[0].empty()
-                                                      ? SegmentStartTime[0]
-                                                      : now},
+                                      {"started", started},
                                       {"ended", now},
                                       {"total_samples", parts.totalSamples},
                                       {"segments", segments}});
   out.Member("test_config", parts.testConfig);
   out.Member("display", parts.display);
-  out.Member("notes", "");
+  out.Member("notes", parts.notes);
   out.Key("datasets");
   if (parts.writeDatasets) {
     parts.writeDatasets(out);

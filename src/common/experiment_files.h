@@ -62,6 +62,12 @@ struct ExperimentFileParts {
   plat::Json display = plat::Json::object();          // "display"
   // Writes the value of "datasets" (an array); nullptr writes an empty one.
   std::function<void(JsonTextWriter&)> writeDatasets;
+  // A sweep instead of a recording: "started", "ended" and the one segment
+  // 0 .. totalSamples - 1 all carry the time of writing; the recording state is not read.
+  bool oneSegmentNow = false;
+  std::string firmware;       // "instrument"."firmware"
+  int64_t comPort = 0;        // "instrument"."com_port"
+  std::string notes;          // "notes"
 };
 
 // Writes the experiment file of the given id to the path. "started" is the start

@@ -4,12 +4,8 @@
 #include "tracer/trx_data_files.h"
 #include "tracer/trx_graph.h"
 #include "tracer/trx_panels.h"
-#include "tracer/trx_record.h"
 #include "tracer/trx_ribbon.h"
 
-int64_t TRX_OpenSampleRun() { return 0; }
-int64_t TRX_PrepareRunSteps() { return 0; }
-int64_t TRX_SaveSampleRun() { return 0; }
 int64_t TRX_UpdateLiveReadouts() { return 0; }
 int64_t TRX_ComputeLiveGraphExtents(double, double) { return 0; }
 int64_t TRX_FormatRunSettingsSummary() { return 0; }

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "tracer/trx_run_state.h"
+
 namespace {
 
 constexpr int64_t kNoSampleRun = 9999;
@@ -448,4 +450,5 @@ void TRX_ResetState() {
   ResetCalibration();
   ResetControls();
   ResetConfigurations();
+  TRX_ResetRunState();
 }

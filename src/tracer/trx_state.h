@@ -32,8 +32,8 @@ constexpr int64_t kTrxTestConfigColumns = 31;     // file columns 0..30
 
 // ===== Settings carried by setup files (main)
 
-extern int64_t TRX_SampleRunNumber;          // sample run open; 9999 = none
-extern int64_t TRX_RunNumber;                // run shown; initial 1
+extern int64_t TRX_SampleRunNumber;          // stored run shown or last written; initial 9999
+extern int64_t TRX_RunNumber;                // highest run file found by the last scan; initial 1
 extern std::string stepGeneratorPolarity;    // "Positive" or "Negative"
 extern std::string offsetPolarity;           // "Positive" or "Negative"
 extern std::string collectorSupplyPolarity;  // "Positive" or "Negative"

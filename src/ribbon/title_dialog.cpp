@@ -52,5 +52,6 @@ int64_t ALL_RunGraphTitleDialog(std::string_view note, std::string_view reportNa
   plat::CloseWindow(kGraphTitleWindow);
   plat::ActivateWindow(kMainWindow);
   MouseDownFlag = 0;
+  MouseDownPreviousFlag = 0;
   return updated;
 }

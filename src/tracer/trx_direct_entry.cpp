@@ -258,5 +258,6 @@ int64_t TRX803_DirectEntry_Window() {
   plat::CloseWindow(kTrxDirectEntryWindow);
   plat::ActivateWindow(kMainWindow);
   MouseDownFlag = 0;
+  MouseDownPreviousFlag = 0;
   return 0;
 }

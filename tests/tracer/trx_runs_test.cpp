@@ -2,7 +2,10 @@
 // splitter, the browser's numbering, the step source; and the run's experiment file.
 #include <gtest/gtest.h>
 
+#include "common/common_state.h"
 #include "common/export_names.h"
+#include "graph/graph_state.h"
+#include "ribbon/dispatch.h"
 #include "platform/json.h"
 #include "tracer/trx_data_files.h"
 #include "tracer/trx_experiment.h"
@@ -132,6 +135,39 @@ TEST_F(RunRecordTest, BrowserKeepsTheNumberWithinTheStoredRuns) {
   EXPECT_EQ(TRX_RunCount[0], 0);
   EXPECT_EQ(TRX_CursorTableLastRow, -1);
   EXPECT_EQ(graphTitle, "Run 3");
+}
+
+TEST_F(RunRecordTest, RibbonIdsStepThroughStoredRunsAndRunTheSweep) {
+  for (int n = 1; n <= 3; ++n) {
+    testsupport::WriteAll("sampleruns_TRX/" + ALL_MakeCsvRunFileName(n),
+                          Line("0,1,0,1,0,0,0,0,0,0,0,0,0,,,,,,,,,,,,,,100,Run " + std::to_string(n)));
+  }
+  TRX_RunNumber = 3;
+  TRX_SampleRunNumber = 3;
+  auto press = [](int64_t id) {
+    HitAreaUnderMouse = id;
+    ALL_HandleHitAreaClick();
+  };
+  press(1622);  // one run back
+  EXPECT_EQ(graphTitle, "Run 2");
+  press(1627);  // Goto First
+  EXPECT_EQ(TRX_SampleRunNumber, 1);
+  press(1623);  // one run on
+  EXPECT_EQ(TRX_SampleRunNumber, 2);
+  press(1628);  // Goto Last
+  EXPECT_EQ(graphTitle, "Run 3");
+  plat::ScriptAnswerFile(folder_.Path() + "sampleruns_TRX/0001.CSV");
+  press(1624);  // a file chosen by its number
+  EXPECT_EQ(TRX_SampleRunNumber, 1);
+  EXPECT_EQ(graphTitle, "Run 1");
+  ASSERT_FALSE(plat::ShownDialogs().empty());
+  EXPECT_EQ(plat::ShownDialogs().back().title, "Select CSV Results File");
+
+  press(847);   // Run while no run is active
+  EXPECT_EQ(RunRequestFlag, 1);
+  IsRecording = 1;
+  press(847);   // and the halt of a running one
+  EXPECT_EQ(TRX_ManualHalt, 1);
 }
 
 TEST(TrxStepSource, FollowsTheStoredRunsOutput) {

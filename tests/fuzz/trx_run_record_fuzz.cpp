@@ -17,16 +17,17 @@
 
 namespace {
 
-// One scratch file per process, removed at exit.
-const std::string& ScratchFile() {
-  static const std::string path = [] {
-    char name[] = "/tmp/trx_run_record_fuzz_XXXXXX";
-    const int fd = mkstemp(name);
+// One scratch file per process, removed at exit (the name outlives every destructor).
+char gScratch[] = "/tmp/trx_run_record_fuzz_XXXXXX";
+
+const char* ScratchFile() {
+  static const bool made = [] {
+    const int fd = mkstemp(gScratch);
     if (fd >= 0) close(fd);
-    std::atexit([] { plat::DeleteFile(ScratchFile()); });
-    return std::string(name);
+    std::atexit([] { unlink(gScratch); });
+    return fd >= 0;
   }();
-  return path;
+  return made ? gScratch : "";
 }
 
 }  // namespace

@@ -99,18 +99,29 @@ void FollowLanguage() {
   ALL_TranslateUiTexts();
 }
 
+// What the screen shows: the generation of the composed display copied to it last and
+// the screen it was copied to (0, 0 for nothing yet).
+struct ShownFrame {
+  uint64_t image = 0;
+  uint64_t screen = 0;
+};
+ShownFrame gShown;   // main thread
+
 // Copies the composed display to the screen in one draw and one flip. Without a
-// composed display there is no new frame: the screen keeps showing the last one (a
-// flip would bring back an earlier frame from the back buffer, and each costs a
-// repaint of the whole window).
+// composed display there is no new frame, nor when the screen already shows this one:
+// the screen keeps showing the last frame (a flip would bring back an earlier frame
+// from the back buffer, and each costs a repaint of the whole window).
 void ShowDisplay() {
   if (ScreenOpenFlag != 1) return;
   if (!plat::ImageExists(kMainDisplayImage)) return;
+  const ShownFrame frame{plat::ImageGeneration(kMainDisplayImage), plat::ScreenGeneration()};
+  if (frame.image == gShown.image && frame.screen == gShown.screen) return;
   if (plat::StartDrawing(plat::ScreenTarget())) {
     plat::DrawImage(kMainDisplayImage, 0, 0);
     plat::StopDrawing();
   }
   plat::FlipScreen();
+  gShown = frame;
 }
 
 void RedrawWhenDue() {

@@ -5,11 +5,13 @@
 #include "app/setup_instrument.h"
 #include "common/common_state.h"
 #include "core/core_state.h"
+#include "core/settings.h"
 #include "graph/axis_scale.h"
 #include "picoammeter/calibration/pkm_cal_file.h"
 #include "picoammeter/pkm_channels.h"
 #include "picoammeter/pkm_commands.h"
 #include "picoammeter/pkm_controls.h"
+#include "picoammeter/pkm_display.h"
 #include "picoammeter/pkm_graph_draw.h"
 #include "picoammeter/pkm_graph.h"
 #include "picoammeter/pkm_link.h"
@@ -22,6 +24,7 @@
 #include "power/calibration/pwx_cal_file.h"
 #include "power/pwx_channels.h"
 #include "power/pwx_commands.h"
+#include "power/pwx_display.h"
 #include "power/pwx_graph.h"
 #include "power/pwx_graph_draw.h"
 #include "power/pwx_link.h"
@@ -37,6 +40,7 @@
 #include "signature/sgx_channels.h"
 #include "signature/sgx_commands.h"
 #include "signature/sgx_comms.h"
+#include "signature/sgx_display.h"
 #include "signature/sgx_main.h"
 #include "signature/sgx_model_setup.h"
 #include "signature/sgx_session_files.h"
@@ -44,6 +48,7 @@
 #include "tracer/tracer_link.h"
 #include "tracer/trx_channels.h"
 #include "tracer/trx_commands.h"
+#include "tracer/trx_display.h"
 #include "tracer/trx_graph.h"
 #include "tracer/trx_graph_draw.h"
 #include "tracer/trx_model_setup.h"
@@ -164,7 +169,8 @@ constexpr ModelRow SignatureAnalyser(const char* name) {
           .loadSession = ALL_LoadSessionJson,
           .hitAreaClick = ALL_HandleHitAreaClick,
           .commands = &kSgxCommandProfile,
-          .settingsWindow = TRX_SettingsWindow};
+          .settingsWindow = TRX_SettingsWindow,
+          .display = &kSgxDisplay};
 }
 
 // The models in the order in which they are compared.
@@ -189,7 +195,9 @@ constexpr ModelRow kModels[] = {
      .drawGraph = &kPwx70GraphDrawing,
      .hitAreaClick = ALL_HandleHitAreaClick,
      .commands = &kPwx70CommandProfile,
-     .settingsWindow = TRX_SettingsWindow},
+     .settingsWindow = TRX_SettingsWindow,
+     .comPort = &pwxComPort,
+     .display = &kPwx70Display},
     {.name = "PWX700",
      .kind = "Power Analyser",
      .family = ModelFamily::PowerAnalyser,
@@ -219,7 +227,10 @@ constexpr ModelRow kModels[] = {
      .drawGraph = &kTrxGraphDrawing,
      .hitAreaClick = ALL_HandleHitAreaClick,
      .commands = &kTrxCommandProfile,
-     .settingsWindow = TRX_SettingsWindow},
+     .settingsWindow = TRX_SettingsWindow,
+     .comPort = &trx803ComPort,
+     .display = &kTrxDisplay,
+     .buildRunExportTable = TRX_BuildRunExportTable},
     TracerHosted("TCX210", "Thermocouple Interface"),
     TracerHosted("PZT300", "Potentiostat"),
     {.name = "PKM600",
@@ -240,7 +251,9 @@ constexpr ModelRow kModels[] = {
      .drawGraph = &kPkm600GraphDrawing,
      .hitAreaClick = ALL_HandleHitAreaClick,
      .commands = &kPkmCommandProfile,
-     .settingsWindow = TRX_SettingsWindow},
+     .settingsWindow = TRX_SettingsWindow,
+     .comPort = &pkm600ComPort,
+     .display = &kPkm600Display},
     {.name = "PKM620",
      .kind = "Dual Source Picoammeter",
      .family = ModelFamily::Picoammeter,
@@ -259,7 +272,9 @@ constexpr ModelRow kModels[] = {
      .drawGraph = &kPkm620GraphDrawing,
      .hitAreaClick = ALL_HandleHitAreaClick,
      .commands = &kPkmCommandProfile,
-     .settingsWindow = TRX_SettingsWindow},
+     .settingsWindow = TRX_SettingsWindow,
+     .comPort = &pkm620ComPort,
+     .display = &kPkm620Display},
     TracerHosted("PKM700", "Dual Source Picoammeter"),
     TracerHosted("PKM810", "HV Source-Picoammeter"),
     SignatureAnalyser("SGX400"),

@@ -5,8 +5,8 @@
 //
 // A hook whose type belongs to a higher folder is only declared here; the folder that
 // owns the type defines it (LinkProfile: links/link_profile.h, ChannelTable:
-// common/channels.h, CommandProfile: ribbon/dispatch.h). A null hook means "the model
-// has nothing to do there".
+// common/channels.h, CommandProfile: ribbon/dispatch.h, DisplayComposition:
+// ribbon/compose.h). A null hook means "the model has nothing to do there".
 #pragma once
 #include <cstdint>
 #include <span>
@@ -14,6 +14,7 @@
 
 struct LinkProfile;
 struct ChannelTable;
+struct DisplayComposition;
 struct GraphDrawing;
 struct CommandProfile;
 
@@ -81,6 +82,15 @@ struct ModelRow {
   // Opens the Settings window at the page of a help-topic context (0: its first page)
   // and returns when it closes (main thread); nullptr: Settings opens nothing.
   int64_t (*settingsWindow)(int64_t context) = nullptr;
+  // The setting that holds the model's COM port number (shown by the comms readout);
+  // nullptr: the curve tracer's port setting.
+  const int64_t* comPort = nullptr;
+  // How the main display is composed: the areas shown and their drawers, the main
+  // ribbon's per-model buttons (ribbon/compose.h). nullptr: the area backgrounds only.
+  const DisplayComposition* display = nullptr;
+  // Fills the shared CSV table with the run that the CSV Export button writes (41
+  // columns, CsvTableRows set). Main thread. nullptr: the fallback row's.
+  int64_t (*buildRunExportTable)() = nullptr;
 };
 
 // Installs the model table (kept by reference; the rows must live as long as the

@@ -16,3 +16,10 @@ int64_t PKM_SaveSessionJson(std::string_view) { return 0; }
 #include "picoammeter/pkm_commands.h"
 
 int64_t PKM_HandlePanelCommand(int64_t) { return 0; }
+
+#include "picoammeter/pkm_display.h"
+
+int64_t PKM_DrawControlPanel(int64_t, int64_t, int64_t, int64_t, int64_t) { return 0; }
+int64_t PKM_DrawToolsPanel(int64_t, int64_t, int64_t, int64_t, int64_t) { return 0; }
+int64_t PKM_DrawOverviewStrip(int64_t) { return 0; }
+int64_t PKM_DrawReadingsPanel(int64_t, int64_t, int64_t, int64_t, int64_t) { return 0; }

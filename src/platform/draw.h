@@ -27,6 +27,25 @@ int ImageWidth(int64_t image);
 int ImageHeight(int64_t image);
 int ImageDepth(int64_t image);
 
+// A number that changes whenever the image's pixels may have changed: at every store
+// (create, load, grab into it) and at every pass opened on it, except in a dry
+// fingerprint. 0 when the image does not exist.
+uint64_t ImageGeneration(int64_t image);
+
+// --- frame fingerprints: a 64-bit digest of what is drawn on one image, so that a
+// caller can tell whether drawing a picture again would give the same pixels without
+// painting them. Between BeginFingerprint and EndFingerprint every raster and vector
+// pass on the image, and CreateImage and FreeImage of its number, is folded into the
+// digest (the operations with their arguments, texts, fonts and the generations of the
+// images drawn). With dry set, those operations paint nothing and leave the image as
+// it is: measuring text, reading pixels and the passes' modes and fonts work as
+// always, and CreateImage of the number succeeds only when the image exists. Drawing
+// on every other image is done as always. Passes open on the image are ended.
+void BeginFingerprint(int64_t image, bool dry);
+// Ends the fingerprint (and every pass on its image); returns the digest, 0 when none
+// was begun.
+uint64_t EndFingerprint();
+
 // --- fonts
 enum FontFlag : unsigned { kFontBold = 1u << 0, kFontProof = 1u << 1, kFontItalic = 1u << 2 };
 // Loads a font by face name ("Calibri" resolves to the metric-compatible Carlito) and
@@ -43,6 +62,9 @@ bool FontExists(int64_t font);
 bool OpenScreen(int64_t window, int x, int y, int width, int height);
 void CloseScreen();
 bool ScreenOpen();
+// A number that changes whenever a screen is opened (its front buffer starts black);
+// 0 while none is open.
+uint64_t ScreenGeneration();
 void FlipScreen();
 int ScreenWidth();
 int ScreenHeight();

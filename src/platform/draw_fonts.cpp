@@ -19,6 +19,8 @@ constexpr double kPointsPerInch = 72.0;
 constexpr double kDefaultPoints = 10.0;   // the font of a pass that chose none
 
 std::map<int64_t, QFont> gFonts;   // numbered fonts; main thread
+std::map<int64_t, uint64_t> gFontGenerations;   // changed by every load and free
+uint64_t gFontCounter = 0;
 
 QString FamilyOf(std::string_view face) {
   // Carlito has Calibri's metrics, so texts measure as the layouts expect.
@@ -47,6 +49,11 @@ const QFont& FontFor(int64_t font) {
   return fallback;
 }
 
+uint64_t FontGeneration(int64_t font) {
+  auto it = gFontGenerations.find(font);
+  return it == gFontGenerations.end() ? 0 : it->second;
+}
+
 }  // namespace drawdetail
 
 int64_t LoadFont(int64_t number, std::string_view face, double points, unsigned flags) {
@@ -58,10 +65,14 @@ int64_t LoadFont(int64_t number, std::string_view face, double points, unsigned 
     return 0;   // 0 is the failure value and, in a pass, the default font
   }
   gFonts[number] = MakeFont(FamilyOf(face), points, flags);
+  gFontGenerations[number] = ++gFontCounter;
   return number;
 }
 
-void FreeFont(int64_t font) { gFonts.erase(font); }
+void FreeFont(int64_t font) {
+  gFonts.erase(font);
+  gFontGenerations[font] = ++gFontCounter;
+}
 
 bool FontExists(int64_t font) { return gFonts.count(font) != 0; }
 

@@ -12,6 +12,13 @@
 
 namespace plat {
 
+namespace {
+
+// Operation codes folded into fingerprints (apart from the passes').
+enum : int64_t { kOpCreate = 201, kOpFree };
+
+}  // namespace
+
 namespace drawdetail {
 
 std::map<int64_t, QImage> gImages;
@@ -28,12 +35,15 @@ int64_t StoreImage(int64_t number, QImage image) {
   } else if (number <= 0) {
     return 0;   // 0 is the failure value, so no image can have it
   }
+  // A dry fingerprint leaves its image as it is.
+  if (FingerprintingNumber(number) && DryFingerprint()) return FindImage(number) ? number : 0;
   auto it = gImages.find(number);
   if (it != gImages.end()) {
     EndPassesOn(&it->second);
     it->second = std::move(image);
+    TouchImage(&it->second);
   } else {
-    gImages.emplace(number, std::move(image));
+    TouchImage(&gImages.emplace(number, std::move(image)).first->second);
   }
   return number;
 }
@@ -88,12 +98,17 @@ int64_t CreateImage(int64_t number, int width, int height, int depth, int64_t co
     return 0;
   }
   const QImage::Format format = depth == 32 ? QImage::Format_ARGB32 : QImage::Format_RGB32;
+  if (drawdetail::FingerprintingNumber(number)) {
+    drawdetail::FoldInts({kOpCreate, width, height, depth, colour});
+    if (drawdetail::DryFingerprint()) return FindImage(number) ? number : 0;
+  }
   // The display image is made anew for every frame at the same size: its pixels are
   // reused rather than allocated (and faulted in) again.
   if (QImage* old = FindImage(number);
       old && old->width() == width && old->height() == height && old->format() == format) {
     drawdetail::EndPassesOn(old);
     old->fill(drawdetail::OpaqueColour(colour));
+    drawdetail::TouchImage(old);
     return number;
   }
   QImage image(width, height, format);
@@ -128,9 +143,14 @@ int64_t GrabImage(int64_t source, int64_t number, int x, int y, int width, int h
 }
 
 void FreeImage(int64_t image) {
+  if (drawdetail::FingerprintingNumber(image)) {
+    drawdetail::FoldInts({kOpFree});
+    if (drawdetail::DryFingerprint()) return;
+  }
   auto it = drawdetail::gImages.find(image);
   if (it == drawdetail::gImages.end()) return;
   drawdetail::EndPassesOn(&it->second);
+  drawdetail::ForgetImage(&it->second);
   drawdetail::gImages.erase(it);
 }
 

@@ -9,9 +9,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/draw.h"
@@ -80,6 +82,25 @@ int64_t BgrOf(QRgb pixel);
 // --- fonts (draw_fonts.cpp)
 // The font of a number; the default font (Carlito, 10 points) for 0 or an unknown one.
 const QFont& FontFor(int64_t font);
+// A number that changes whenever the font of that number is loaded or freed.
+uint64_t FontGeneration(int64_t font);
+
+// --- image generations and frame fingerprints (draw_fingerprint.cpp)
+// Gives the image a new generation (its pixels may have changed).
+void TouchImage(const QImage* image);
+// Drops the generation of an image about to be freed.
+void ForgetImage(const QImage* image);
+uint64_t GenerationOf(const QImage* image);   // 0 when unknown
+// True while a fingerprint records the drawing on this image (or image number).
+bool Fingerprinting(const QImage* image);
+bool FingerprintingNumber(int64_t number);
+// True while the fingerprint is dry: nothing is painted on its image.
+bool DryFingerprint();
+// Fold values into the running fingerprint.
+void Fold(uint64_t value);
+void FoldInts(std::initializer_list<int64_t> values);
+void FoldReal(double value);
+void FoldText(std::string_view text);
 
 // --- image files (draw_codecs.cpp). Pure: bytes in, pixels out; a null image when the
 // bytes are not a readable image of the kind. Results are Format_RGB32 or, when the

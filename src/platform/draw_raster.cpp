@@ -22,9 +22,17 @@ namespace {
 struct RasterPass {
   bool open = false;
   QImage* image = nullptr;              // the target's pixels
-  std::shared_ptr<QPainter> painter;
+  std::shared_ptr<QPainter> painter;    // null in a dry pass
   DrawMode mode = kDrawDefault;
   int64_t font = 0;
+  bool record = false;                  // folded into the running fingerprint
+  bool dry = false;                     // recorded only: nothing is painted
+};
+
+// Operation codes folded into fingerprints.
+enum : int64_t {
+  kOpStart = 1, kOpMode, kOpFont, kOpBox, kOpLine, kOpCircle, kOpText, kOpRotatedText,
+  kOpImage, kOpImageScaled, kOpPlot
 };
 
 RasterPass gPass;   // the one raster pass; main thread
@@ -42,7 +50,7 @@ QColor PassColour(int64_t colour) {
 // Prepares the painter for pixel-exact filling in the pass's mode; nullptr without a
 // pass. Opaque drawing replaces pixels (alpha included) rather than blending.
 QPainter* FillPainter() {
-  if (!gPass.open) return nullptr;
+  if (!gPass.open || !gPass.painter) return nullptr;
   QPainter* p = gPass.painter.get();
   p->setRenderHint(QPainter::Antialiasing, false);
   p->setCompositionMode(Blending() ? QPainter::CompositionMode_SourceOver
@@ -52,7 +60,7 @@ QPainter* FillPainter() {
 
 // The painter for text and images, which blend in every mode.
 QPainter* BlendPainter() {
-  if (!gPass.open) return nullptr;
+  if (!gPass.open || !gPass.painter) return nullptr;
   QPainter* p = gPass.painter.get();
   p->setRenderHint(QPainter::Antialiasing, false);
   p->setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -93,13 +101,22 @@ bool StartDrawing(DrawTarget target) {
   StopDrawing();
   QImage* image = drawdetail::TargetImage(target);
   if (!image) return false;
-  std::shared_ptr<QPainter> painter = drawdetail::PainterFor(image);
-  if (!painter) return false;
+  const bool record = drawdetail::Fingerprinting(image);
+  const bool dry = record && drawdetail::DryFingerprint();
+  std::shared_ptr<QPainter> painter;
+  if (!dry) {
+    painter = drawdetail::PainterFor(image);
+    if (!painter) return false;
+    drawdetail::TouchImage(image);
+  }
   gPass.open = true;
   gPass.image = image;
   gPass.painter = std::move(painter);
   gPass.mode = kDrawDefault;
   gPass.font = 0;
+  gPass.record = record;
+  gPass.dry = dry;
+  if (record) drawdetail::FoldInts({kOpStart});
   return true;
 }
 
@@ -110,13 +127,22 @@ void StopDrawing() {
 
 bool DrawingStarted() { return gPass.open; }
 
-void SetDrawingMode(DrawMode mode) { gPass.mode = mode; }
+void SetDrawingMode(DrawMode mode) {
+  gPass.mode = mode;
+  if (gPass.record) drawdetail::FoldInts({kOpMode, mode});
+}
 
-void SetDrawingFont(int64_t font) { gPass.font = font; }
+void SetDrawingFont(int64_t font) {
+  gPass.font = font;
+  if (gPass.record) {
+    drawdetail::FoldInts({kOpFont, font, static_cast<int64_t>(drawdetail::FontGeneration(font))});
+  }
+}
 
-void Box(int x, int y, int width, int height, int64_t colour) {
-  QPainter* p = FillPainter();
-  if (!p) return;
+namespace {
+
+// Fills the box in the pass's painter (not folded: the caller folded what it drew).
+void FillBox(QPainter* p, int x, int y, int width, int height, int64_t colour) {
   // A negative size reaches left of or above the corner.
   int64_t left = x, top = y, w = width, h = height;
   if (w < 0) left += w, w = -w;
@@ -125,7 +151,17 @@ void Box(int x, int y, int width, int height, int64_t colour) {
   if (!area.isEmpty()) p->fillRect(area, PassColour(colour));
 }
 
+}  // namespace
+
+void Box(int x, int y, int width, int height, int64_t colour) {
+  if (gPass.record) drawdetail::FoldInts({kOpBox, x, y, width, height, colour});
+  QPainter* p = FillPainter();
+  if (!p) return;
+  FillBox(p, x, y, width, height, colour);
+}
+
 void Line(int x1, int y1, int x2, int y2, int64_t colour) {
+  if (gPass.record) drawdetail::FoldInts({kOpLine, x1, y1, x2, y2, colour});
   QPainter* p = FillPainter();
   if (!p) return;
   if (x1 == x2 || y1 == y2) {
@@ -134,7 +170,7 @@ void Line(int x1, int y1, int x2, int y2, int64_t colour) {
     const auto length = [](int a, int b) {
       return static_cast<int>(std::min<int64_t>(std::llabs(int64_t{b} - a) + 1, INT32_MAX));
     };
-    Box(std::min(x1, x2), std::min(y1, y2), length(x1, x2), length(y1, y2), colour);
+    FillBox(p, std::min(x1, x2), std::min(y1, y2), length(x1, x2), length(y1, y2), colour);
     return;
   }
   // A cosmetic (0-width) pen without anti-aliasing sets one pixel per step, both end
@@ -144,6 +180,7 @@ void Line(int x1, int y1, int x2, int y2, int64_t colour) {
 }
 
 void Circle(int x, int y, int radius, int64_t colour) {
+  if (gPass.record) drawdetail::FoldInts({kOpCircle, x, y, radius, colour});
   QPainter* p = FillPainter();
   if (!p || radius < 0) return;
   // Row by row: the pixels whose centres lie within radius + 1/2 of the centre,
@@ -159,11 +196,16 @@ void Circle(int x, int y, int radius, int64_t colour) {
 }
 
 int DrawText(int x, int y, std::string_view text, int64_t colour, int64_t background) {
-  QPainter* p = BlendPainter();
-  if (!p || !ApplicationReady()) return x;
+  if (!gPass.open || !ApplicationReady()) return x;
   const QString s = uidetail::ToQ(text);
   const QFontMetrics metrics(PassFont());
   const int width = metrics.horizontalAdvance(s);
+  if (gPass.record) {
+    drawdetail::FoldInts({kOpText, x, y, colour, background});
+    drawdetail::FoldText(text);
+  }
+  QPainter* p = BlendPainter();
+  if (!p) return x + width;
   if (gPass.mode != kDrawTransparentText) {
     const QColor box = PassColour(background);
     FillPainter()->fillRect(QRect(x, y, width, metrics.height()), box);
@@ -176,6 +218,10 @@ int DrawText(int x, int y, std::string_view text, int64_t colour, int64_t backgr
 }
 
 void DrawRotatedText(int x, int y, std::string_view text, int64_t colour) {
+  if (gPass.record) {
+    drawdetail::FoldInts({kOpRotatedText, x, y, colour});
+    drawdetail::FoldText(text);
+  }
   QPainter* p = BlendPainter();
   if (!p || !ApplicationReady()) return;
   const QFontMetrics metrics(PassFont());
@@ -200,16 +246,25 @@ int TextHeight(std::string_view /*text*/) {
 }
 
 void DrawImage(int64_t image, int x, int y) {
-  QPainter* p = BlendPainter();
   const QImage* source = drawdetail::FindImage(image);
+  if (gPass.record) {
+    drawdetail::FoldInts({kOpImage, image, static_cast<int64_t>(drawdetail::GenerationOf(source)),
+                          x, y});
+  }
+  QPainter* p = BlendPainter();
   if (!p || !source) return;
   // Drawing an image onto itself reads a copy.
   p->drawImage(QPoint(x, y), source == gPass.image ? source->copy() : *source);
 }
 
 void DrawImageScaled(int64_t image, int x, int y, int width, int height) {
-  QPainter* p = BlendPainter();
   const QImage* source = drawdetail::FindImage(image);
+  if (gPass.record) {
+    drawdetail::FoldInts({kOpImageScaled, image,
+                          static_cast<int64_t>(drawdetail::GenerationOf(source)), x, y, width,
+                          height});
+  }
+  QPainter* p = BlendPainter();
   if (!p || !source || width <= 0 || height <= 0) return;
   if (width == source->width() && height == source->height()) {
     DrawImage(image, x, y);
@@ -227,7 +282,8 @@ int64_t Point(int x, int y) {
 }
 
 void Plot(int x, int y, int64_t colour) {
-  if (!gPass.open || !gPass.image->rect().contains(x, y)) return;
+  if (gPass.record) drawdetail::FoldInts({kOpPlot, x, y, colour});
+  if (!gPass.open || gPass.dry || !gPass.image->rect().contains(x, y)) return;
   QRgb& pixel = reinterpret_cast<QRgb*>(gPass.image->scanLine(y))[x];
   const QColor c = PassColour(colour);
   const int a = c.alpha();

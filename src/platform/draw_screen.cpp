@@ -60,6 +60,8 @@ struct Screen {
 };
 
 Screen gScreen;   // the one windowed screen; main thread
+uint64_t gScreenCounter = 0;   // screens opened so far
+uint64_t gScreenGeneration = 0;   // the open screen's number, 0 while none is open
 
 // Drops the buffers of a screen whose window was closed under it.
 void ForgetLostScreen() {
@@ -95,6 +97,7 @@ bool OpenScreen(int64_t window, int x, int y, int width, int height) {
   gScreen.widget = new ScreenWidget(w, &gScreen.front);
   gScreen.widget->setGeometry(x, y + w->clientTop, width, height);
   gScreen.widget->show();
+  gScreenGeneration = ++gScreenCounter;
   return true;
 }
 
@@ -105,6 +108,8 @@ void CloseScreen() {
 }
 
 bool ScreenOpen() { return drawdetail::ScreenBuffer() != nullptr; }
+
+uint64_t ScreenGeneration() { return ScreenOpen() ? gScreenGeneration : 0; }
 
 void FlipScreen() {
   if (!ScreenOpen()) return;

@@ -29,17 +29,23 @@ struct Circle {
 struct VectorPass {
   bool open = false;
   QImage* image = nullptr;
-  std::shared_ptr<QPainter> painter;
+  std::shared_ptr<QPainter> painter;   // null in a dry pass
   std::vector<drawdetail::Figure> figures;
   bool figureClosed = false;   // the last figure was closed: a line starts a new one
   std::vector<Circle> circles;
   QColor colour{0, 0, 0, 255};
+  bool record = false;                 // folded into the running fingerprint
+  bool dry = false;                    // recorded only: no path is built, nothing painted
 };
+
+// Operation codes folded into fingerprints (apart from the raster pass's).
+enum : int64_t { kOpVectorStart = 101, kOpMove, kOpLineTo, kOpCircle, kOpClose, kOpColour,
+                 kOpStroke, kOpFill };
 
 VectorPass gVector;   // the one vector pass; main thread
 
 QPainter* VectorPainter() {
-  if (!gVector.open) return nullptr;
+  if (!gVector.open || !gVector.painter) return nullptr;
   QPainter* p = gVector.painter.get();
   p->setRenderHint(QPainter::Antialiasing, true);
   p->setCompositionMode(QPainter::CompositionMode_SourceOver);
@@ -60,11 +66,20 @@ bool StartVectorDrawing(DrawTarget target) {
   StopVectorDrawing();
   QImage* image = drawdetail::TargetImage(target);
   if (!image) return false;
-  std::shared_ptr<QPainter> painter = drawdetail::PainterFor(image);
-  if (!painter) return false;
+  const bool record = drawdetail::Fingerprinting(image);
+  const bool dry = record && drawdetail::DryFingerprint();
+  std::shared_ptr<QPainter> painter;
+  if (!dry) {
+    painter = drawdetail::PainterFor(image);
+    if (!painter) return false;
+    drawdetail::TouchImage(image);
+  }
   gVector.open = true;
   gVector.image = image;
   gVector.painter = std::move(painter);
+  gVector.record = record;
+  gVector.dry = dry;
+  if (record) drawdetail::FoldInts({kOpVectorStart});
   return true;
 }
 
@@ -90,15 +105,26 @@ void ClearPath() {
   gVector.figureClosed = false;
 }
 
+// Folds an operation of the open vector pass; true when the pass is dry (then the
+// operation stops there).
+bool FoldVector(int64_t op, std::initializer_list<double> values) {
+  if (!gVector.record) return false;
+  drawdetail::Fold(static_cast<uint64_t>(op));
+  for (double v : values) drawdetail::FoldReal(v);
+  return gVector.dry;
+}
+
 }  // namespace
 
 void MovePathCursor(double x, double y) {
+  if (FoldVector(kOpMove, {x, y})) return;
   if (!gVector.open) return;
   gVector.figures.push_back({{x, y}});
   gVector.figureClosed = false;
 }
 
 void AddPathLine(double x, double y) {
+  if (FoldVector(kOpLineTo, {x, y})) return;
   if (!gVector.open) return;
   if (gVector.figures.empty()) {
     gVector.figures.push_back({{0.0, 0.0}});   // a path starts at the origin
@@ -112,10 +138,12 @@ void AddPathLine(double x, double y) {
 }
 
 void AddPathCircle(double x, double y, double radius) {
+  if (FoldVector(kOpCircle, {x, y, radius})) return;
   if (gVector.open && radius > 0) gVector.circles.push_back({x, y, radius});
 }
 
 void ClosePath() {
+  if (FoldVector(kOpClose, {})) return;
   if (!gVector.open || gVector.figures.empty() || gVector.figureClosed) return;
   drawdetail::Figure& figure = gVector.figures.back();
   const drawdetail::PathPoint first = figure.front(), last = figure.back();
@@ -123,9 +151,13 @@ void ClosePath() {
   gVector.figureClosed = true;
 }
 
-void SetVectorSourceColour(int64_t abgr) { gVector.colour = drawdetail::AlphaColour(abgr); }
+void SetVectorSourceColour(int64_t abgr) {
+  FoldVector(kOpColour, {static_cast<double>(abgr)});
+  gVector.colour = drawdetail::AlphaColour(abgr);
+}
 
 void StrokePath(double width, StrokeStyle style) {
+  if (FoldVector(kOpStroke, {width, static_cast<double>(style)})) return;
   QPainter* p = VectorPainter();
   if (!p) return;
   if (width > 0 && (!gVector.circles.empty() ||
@@ -140,6 +172,7 @@ void StrokePath(double width, StrokeStyle style) {
 }
 
 void FillPath() {
+  if (FoldVector(kOpFill, {})) return;
   QPainter* p = VectorPainter();
   if (!p) return;
   p->fillPath(QtPath(), gVector.colour);

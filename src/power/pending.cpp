@@ -20,3 +20,11 @@ int64_t PWX_HandlePanelCommand(int64_t) { return 0; }
 int64_t PWX70_LoadSessionJson(std::string_view) { return 0; }
 int64_t PWX70_SaveExperimentJson(std::string_view) { return 0; }
 int64_t PWX70_SaveSessionJson(std::string_view) { return 0; }
+
+#include "power/pwx_display.h"
+
+int64_t PWX_DrawAltView(int64_t, int64_t, int64_t, int64_t, int64_t) { return 0; }
+int64_t PWX_DrawToolsPanel(int64_t, int64_t, int64_t, int64_t, int64_t) { return 0; }
+int64_t PWX_DrawValueTable(int64_t) { return 0; }
+int64_t PWX_DrawReadingsPanel(int64_t, int64_t, int64_t, int64_t, int64_t) { return 0; }
+int64_t PWX_DrawChannelPanel(int64_t, int64_t, int64_t, int64_t, int64_t) { return 0; }

@@ -1,7 +1,7 @@
-// The ribbon button procedures shared by the models, and the picoammeter's gang
-// buttons. Every button follows one protocol: (output, mode, area x, area y, area
-// width, area height), all signed 64-bit, returns 0. output is the image drawn into
-// (0 when the caller does not draw); mode 1 builds the button's images from the
+// The ribbon button procedures shared by the models. Every button follows one
+// protocol (ribbon_protocol.h): (output, mode, area x, area y, area width, area
+// height), all signed 64-bit, returns 0. output is the image drawn into (0 when the
+// caller does not draw); mode 1 builds the button's images from the
 // current palette, 2 to 6 draw one of its looks, 7 performs its action, 8 draws it in
 // the customisation panel, 9 toggles its shown flag in RibbonShown. Main thread only.
 // The number after each name is the button's customisation id in RibbonShown.
@@ -38,5 +38,3 @@ RibbonButtonProcedure ALL_RibbonLogoButton;         // 190
 RibbonButtonProcedure ALL_RibbonHvButton;           // 136
 RibbonButtonProcedure ALL_RibbonRunStopButton;      // 163
 RibbonButtonProcedure ALL_RibbonPauseButton;        // 181
-RibbonButtonProcedure PKM_RibbonGangRangeButton;    // 757
-RibbonButtonProcedure PKM_RibbonGangSourceButton;   // 775

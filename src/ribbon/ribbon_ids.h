@@ -1,6 +1,8 @@
 // Customisation ids of the ribbon buttons: each button's slot in RibbonShown, the id
 // under which the per-model set-up shows or hides it and setup files carry its shown
-// flag. The one table of these numbers.
+// flag; it is also the hit id of the button in the customisation panel, and the id
+// nine below it that of its shown/hidden dot. Then the hit ids under which the buttons
+// register in the main ribbon. The one table of these numbers.
 #pragma once
 #include <cstdint>
 
@@ -53,3 +55,32 @@ constexpr int64_t kRibbonIdGraphKeys = 649;
 constexpr int64_t kRibbonIdGangRange = 757;
 constexpr int64_t kRibbonIdGangSource = 775;
 constexpr int64_t kRibbonIdInfo = 793;
+constexpr int64_t kRibbonIdKeyOrder = 631;     // self-drawn panel button; its state is KeyOrder
+constexpr int64_t kRibbonIdCursorMeas = 667;   // self-drawn panel button; CursorMeasurements
+
+// Hit id of the shown/hidden dot of a panel button.
+constexpr int64_t ALL_RibbonDotId(int64_t customisationId) { return customisationId - 9; }
+
+// --- main-ribbon hit ids (each the first id of a block of nine)
+constexpr int64_t kRibbonHitRunStop = 847;
+constexpr int64_t kRibbonHitPause = 856;
+constexpr int64_t kRibbonHitPng = 874;
+constexpr int64_t kRibbonHitCsv = 883;
+constexpr int64_t kRibbonHitSaveSetup = 892;
+constexpr int64_t kRibbonHitLoadSetup = 901;
+constexpr int64_t kRibbonHitCursorX = 937;
+constexpr int64_t kRibbonHitCursorY = 946;
+constexpr int64_t kRibbonHitCursorSlope = 955;
+constexpr int64_t kRibbonHitBitStep = 982;
+constexpr int64_t kRibbonHitHfeGm = 991;
+constexpr int64_t kRibbonHitEarly = 1000;
+constexpr int64_t kRibbonHitComms = 1009;      // registered by the comms readout
+constexpr int64_t kRibbonHitAdvanced = 1063;
+constexpr int64_t kRibbonHitSettings = 1072;
+constexpr int64_t kRibbonHitHelp = 1081;
+constexpr int64_t kRibbonHitLogo = 1090;
+constexpr int64_t kRibbonHitConnect = 1423;
+constexpr int64_t kRibbonHitHv = 1774;
+constexpr int64_t kRibbonHitGangRange = 2359;
+constexpr int64_t kRibbonHitGangSource = 2368;
+constexpr int64_t kRibbonHitInfo = 2377;

@@ -77,7 +77,9 @@ std::vector<SetupMember> BuildMembers() {
       Shown("HFEgmMode", kRibbonIdHfeGm),
       Shown("VArOMode", kRibbonIdEarly),
       Shown("MetadataOverlay", kRibbonIdInfo),
-      ALL_SetupInteger("smorgasbord", "MetadataOverlayMode", &MetadataOverlayMode),
+      // Out of range, the Info button would show no image and could not be clicked.
+      ALL_WithRange(ALL_SetupInteger("smorgasbord", "MetadataOverlayMode", &MetadataOverlayMode),
+                    0, 4, 0),
       // --- shared timing and display values
       ALL_SetupReal("timing", "sampleRate", &sampleRate),
       places,

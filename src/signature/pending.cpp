@@ -12,3 +12,10 @@ int64_t SGX_RibbonOpenButton(int64_t, int64_t, int64_t, int64_t, int64_t, int64_
 #include "signature/sgx_commands.h"
 
 int64_t SGX_HandlePanelCommand(int64_t) { return 0; }
+#include "signature/sgx_display.h"
+
+int64_t SGX_DrawModeRibbon(int64_t, int64_t, int64_t, int64_t, int64_t) { return 0; }
+int64_t SGX_DrawControlPanel(int64_t, int64_t, int64_t, int64_t, int64_t) { return 0; }
+int64_t SGX_DrawToolsPanel(int64_t, int64_t, int64_t, int64_t, int64_t) { return 0; }
+int64_t SGX_DrawMiniScopes(int64_t) { return 0; }
+int64_t SGX_DrawTestPanels(int64_t, int64_t, int64_t, int64_t, int64_t) { return 0; }

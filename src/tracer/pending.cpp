@@ -28,3 +28,12 @@ int64_t TRX_RibbonTriacQ2Button(int64_t, int64_t, int64_t, int64_t, int64_t, int
 int64_t TRX_RibbonTriacQ3Button(int64_t, int64_t, int64_t, int64_t, int64_t, int64_t) { return 0; }
 int64_t TRX_RibbonTriacQ4Button(int64_t, int64_t, int64_t, int64_t, int64_t, int64_t) { return 0; }
 int64_t TRX_RibbonOptoButton(int64_t, int64_t, int64_t, int64_t, int64_t, int64_t) { return 0; }
+
+#include "tracer/trx_display.h"
+
+int64_t TRX_DrawControlPanel(int64_t, int64_t, int64_t, int64_t, int64_t) { return 0; }
+int64_t TRX_DrawToolsPanel(int64_t, int64_t, int64_t, int64_t, int64_t) { return 0; }
+int64_t TRX_DrawCursorTableOnGraph(int64_t) { return 0; }
+int64_t TRX_DrawCursorPanel(int64_t, int64_t, int64_t, int64_t, int64_t) { return 0; }
+int64_t TRX_DrawRunStatusBox(int64_t, int64_t, int64_t, int64_t, int64_t, int64_t, int64_t, int64_t, int64_t) { return 0; }
+int64_t TRX_BuildRunExportTable() { return 0; }

@@ -2,12 +2,15 @@
 // restore, and the quit path.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "app_fixture.h"
 #include "common/help.h"
 #include "graph/graph_state.h"
 #include "graph/screen.h"
 #include "platform/clock.h"
 #include "platform/draw.h"
+#include "platform/draw_testing.h"
 #include "platform/files.h"
 #include "power/pwx_state.h"
 
@@ -21,6 +24,19 @@ class AppLoopTest : public apptest::AppTest {
     // Whatever the window system queued while the window opened.
     ALL_DrainWindowEvents();
     MouseDownFlag = MouseDoubleClickFlag = ResizePendingFlag = 0;
+  }
+
+  // Runs passes until `count` more redraws have happened (bounded); their clock values.
+  static std::vector<int64_t> RedrawTimes(int count) {
+    std::vector<int64_t> times;
+    int64_t seen = LastRedrawTime;
+    RunPassesUntil(
+        [&] {
+          if (LastRedrawTime != seen) times.push_back(seen = LastRedrawTime);
+          return static_cast<int>(times.size()) == count;
+        },
+        10000);
+    return times;
   }
 };
 
@@ -138,42 +154,42 @@ TEST_F(AppLoopTest, MinimiseClosesTheScreenAndRestoreReopensIt) {
   ASSERT_TRUE(RunPassesUntil([&] { return LastRedrawTime > lastRedraw; }));
 }
 
-TEST_F(AppLoopTest, ShowsTheComposedDisplayOnTheScreen) {
-  ASSERT_EQ(plat::CreateImage(kMainDisplayImage, 1400, 900, 24, 0x3366CC), kMainDisplayImage);
-  // Two frames: after a flip the back buffer holds the frame before the last one.
-  int frames = 0;
-  int64_t seen = LastRedrawTime;
-  const bool shown = RunPassesUntil([&] {
-    if (LastRedrawTime != seen) {
-      seen = LastRedrawTime;
-      ++frames;
-    }
-    return frames == 2;
-  });
-  plat::FreeImage(kMainDisplayImage);
-  ASSERT_TRUE(shown);
-  ASSERT_TRUE(plat::StartDrawing(plat::ScreenTarget()));
-  EXPECT_EQ(plat::Point(0, 0), 0x3366CC);
-  EXPECT_EQ(plat::Point(1399, 899), 0x3366CC);
+// The colour of the back buffer at (x, y): the frame before the one shown.
+int64_t BackBufferPixel(int x, int y) {
+  if (!plat::StartDrawing(plat::ScreenTarget())) return -1;
+  const int64_t c = plat::Point(x, y);
   plat::StopDrawing();
+  return c;
+}
+
+TEST_F(AppLoopTest, ShowsTheComposedDisplayOnceUntilItChanges) {
+  ASSERT_EQ(RedrawTimes(1).size(), 1u);
+  // The curve tracer's display: the gap left of the graph shows the canvas, the graph
+  // area its background (the palette's canvas differs from the panels' colours).
+  ASSERT_NE(colours.masterCanvas, colours.graphBackground);
+  ASSERT_EQ(plat::GrabShownScreenForTest(9000), 9000);
+  ASSERT_TRUE(plat::StartDrawing(plat::ImageTarget(9000)));
+  EXPECT_EQ(plat::Point(289, 400), colours.masterCanvas);
+  EXPECT_EQ(plat::Point(700, 400), colours.graphBackground);
+  plat::StopDrawing();
+  plat::FreeImage(9000);
+
+  // Unchanged frames are not flipped again: the back buffer keeps the screen's first,
+  // black frame.
+  ASSERT_EQ(RedrawTimes(3).size(), 3u);
+  EXPECT_EQ(BackBufferPixel(289, 400), 0);
+
+  // A change of the picture is shown at the next redraw: the flip leaves the previous
+  // frame in the back buffer.
+  colours.masterCanvas = 0x102030;
+  ASSERT_EQ(RedrawTimes(1).size(), 1u);
+  EXPECT_EQ(BackBufferPixel(289, 400), 0x1E1E1E);
 }
 
 TEST_F(AppLoopTest, RedrawsAtMostEvery16Milliseconds) {
-  int redraws = 0;
-  int64_t seen = LastRedrawTime;
-  const int64_t start = plat::ElapsedMs();
-  while (plat::ElapsedMs() - start < 200) {
-    ALL_RunMainLoopPass();
-    if (LastRedrawTime != seen) {
-      if (redraws > 0) {
-        EXPECT_GT(LastRedrawTime - seen, 16);
-      }
-      seen = LastRedrawTime;
-      ++redraws;
-    }
-  }
-  EXPECT_GE(redraws, 3);
-  EXPECT_LE(redraws, 200 / 17 + 1);
+  const std::vector<int64_t> times = RedrawTimes(5);
+  ASSERT_EQ(times.size(), 5u);
+  for (size_t i = 1; i < times.size(); ++i) EXPECT_GT(times[i] - times[i - 1], 16) << i;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/draw_internal.h"
+#include "platform/files.h"
 #include "platform/ui_internal.h"
 
 namespace plat {
@@ -118,7 +119,7 @@ int64_t CreateImage(int64_t number, int width, int height, int depth, int64_t co
 }
 
 int64_t LoadImage(int64_t number, std::string_view file) {
-  std::ifstream in{std::string(file), std::ios::binary};
+  std::ifstream in{NativePath(file), std::ios::binary};
   if (!in) return 0;
   const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in),
                                    std::istreambuf_iterator<char>()};
@@ -130,7 +131,7 @@ int64_t LoadImage(int64_t number, std::string_view file) {
 
 bool SaveImagePng(int64_t image, std::string_view file) {
   const QImage* pixels = FindImage(image);
-  return pixels && drawdetail::WritePngFile(*pixels, std::string(file));
+  return pixels && drawdetail::WritePngFile(*pixels, NativePath(file));
 }
 
 int64_t GrabImage(int64_t source, int64_t number, int x, int y, int width, int height) {

@@ -1,6 +1,7 @@
 // The main ribbon.
 #include "ribbon/main_ribbon.h"
 
+#include "common/common_state.h"
 #include "common/help.h"
 #include "core/core_state.h"
 #include "core/model_row.h"
@@ -9,7 +10,6 @@
 #include "platform/clock.h"
 #include "platform/draw.h"
 #include "ribbon/compose.h"
-#include "common/common_state.h"
 #include "ribbon/ribbon_buttons.h"
 #include "ribbon/ribbon_ids.h"
 #include "ribbon/ribbon_protocol.h"
@@ -111,13 +111,22 @@ constexpr RibbonRow kRightRows[] = {
     {ALL_RibbonLogoButton, kRibbonIdLogo, LogoLook},
 };
 
+// A mode that no button handles: the button only takes its place in the flow.
+constexpr int64_t kKeepPlace = 0;
+
+// Draws each shown button of the rows in the look its rule gives; a hidden button, or
+// one whose rule gives none, takes no room, unless keepPlaces is set (the pinned
+// right-hand group, whose buttons stay where they are).
 template <size_t N>
 void DrawRows(const RibbonRow (&rows)[N], int64_t image, int64_t x, int64_t y, int64_t width,
-              int64_t height) {
+              int64_t height, bool keepPlaces = false) {
   for (const RibbonRow& row : rows) {
-    if (RibbonShown[row.shownId] != 1) continue;
-    const int64_t look = row.look();
-    if (look != kNotDrawn) row.procedure(image, look, x, y, width, height);
+    const int64_t look = RibbonShown[row.shownId] == 1 ? row.look() : kNotDrawn;
+    if (look != kNotDrawn) {
+      row.procedure(image, look, x, y, width, height);
+    } else if (keepPlaces) {
+      row.procedure(image, kKeepPlace, x, y, width, height);
+    }
   }
 }
 
@@ -157,7 +166,7 @@ int64_t ALL_DrawMainRibbon(int64_t image, int64_t x, int64_t y, int64_t width, i
 
   RibbonCursorY = RibbonCursorY - y;
   RibbonCursorX = x + width - kRibbonRightGroupWidth;
-  DrawRows(kRightRows, image, x, y, width, height);
+  DrawRows(kRightRows, image, x, y, width, height, true);
 
   IsDrawingStarted = 0;
   if (open) plat::StopDrawing();

@@ -9,7 +9,8 @@ constexpr int64_t kRibbonRightGroupWidth = 288;
 // Draws the main ribbon into image inside (x, y, width, height): every shown button
 // (RibbonShown 1) from the left in the look the program's state calls for, hidden ones
 // taking no room, then Settings, Help and the logo from x + width - 288 on the row
-// where the flow stands; buttons register their main-ribbon hit ids. Clears
+// where the flow stands, each in its place whether or not the others are shown;
+// buttons register their main-ribbon hit ids. Clears
 // TRX_HaltTime once the clock has reached it. Opens one pass for all buttons. Main
 // thread. Returns 0.
 int64_t ALL_DrawMainRibbon(int64_t image, int64_t x, int64_t y, int64_t width, int64_t height);

@@ -154,7 +154,7 @@ TEST_F(AppLoopTest, MinimiseClosesTheScreenAndRestoreReopensIt) {
   ASSERT_TRUE(RunPassesUntil([&] { return LastRedrawTime > lastRedraw; }));
 }
 
-// The colour of the back buffer at (x, y): the frame before the one shown.
+// The colour of the screen's back buffer at (x, y); -1 without a screen.
 int64_t BackBufferPixel(int x, int y) {
   if (!plat::StartDrawing(plat::ScreenTarget())) return -1;
   const int64_t c = plat::Point(x, y);
@@ -162,28 +162,45 @@ int64_t BackBufferPixel(int x, int y) {
   return c;
 }
 
-TEST_F(AppLoopTest, ShowsTheComposedDisplayOnceUntilItChanges) {
-  ASSERT_EQ(RedrawTimes(1).size(), 1u);
-  // The curve tracer's display: the gap left of the graph shows the canvas, the graph
-  // area its background (the palette's canvas differs from the panels' colours).
-  ASSERT_NE(colours.masterCanvas, colours.graphBackground);
-  ASSERT_EQ(plat::GrabShownScreenForTest(9000), 9000);
-  ASSERT_TRUE(plat::StartDrawing(plat::ImageTarget(9000)));
-  EXPECT_EQ(plat::Point(289, 400), colours.masterCanvas);
-  EXPECT_EQ(plat::Point(700, 400), colours.graphBackground);
+// The colour of an image at (x, y); -1 when it cannot be read.
+int64_t ImagePixel(int64_t image, int x, int y) {
+  if (!plat::StartDrawing(plat::ImageTarget(image))) return -1;
+  const int64_t c = plat::Point(x, y);
   plat::StopDrawing();
+  return c;
+}
+
+// The colour the open screen shows at (x, y).
+int64_t ShownPixel(int x, int y) {
+  if (plat::GrabShownScreenForTest(9000) != 9000) return -1;
+  const int64_t c = ImagePixel(9000, x, y);
   plat::FreeImage(9000);
+  return c;
+}
 
-  // Unchanged frames are not flipped again: the back buffer keeps the screen's first,
-  // black frame.
+TEST_F(AppLoopTest, ShowsTheComposedDisplayOnceUntilItChanges) {
+  // The graph places its plot from the frame before: from the second frame on an idle
+  // display repeats itself.
+  ASSERT_EQ(RedrawTimes(2).size(), 2u);
+  // The screen shows the composed display: the gap left of the graph is the canvas.
+  ASSERT_NE(colours.masterCanvas, colours.graphBackground);
+  EXPECT_EQ(ShownPixel(289, 400), colours.masterCanvas);
+
+  // Unchanged frames are neither copied to the screen nor flipped: a mark in the back
+  // buffer stays there.
+  constexpr int64_t kMark = 0x0000FF;
+  ASSERT_TRUE(plat::StartDrawing(plat::ScreenTarget()));
+  plat::Box(289, 400, 1, 1, kMark);
+  plat::StopDrawing();
   ASSERT_EQ(RedrawTimes(3).size(), 3u);
-  EXPECT_EQ(BackBufferPixel(289, 400), 0);
+  EXPECT_EQ(BackBufferPixel(289, 400), kMark);
 
-  // A change of the picture is shown at the next redraw: the flip leaves the previous
-  // frame in the back buffer.
+  // A change of the picture is shown at the next redraw.
   colours.masterCanvas = 0x102030;
   ASSERT_EQ(RedrawTimes(1).size(), 1u);
-  EXPECT_EQ(BackBufferPixel(289, 400), 0x1E1E1E);
+  EXPECT_EQ(ShownPixel(289, 400), 0x102030);
+  // (Reading the display's pixels opens a pass on it, which counts as a change: last.)
+  EXPECT_EQ(ShownPixel(700, 400), ImagePixel(kMainDisplayImage, 700, 400));
 }
 
 TEST_F(AppLoopTest, RedrawsAtMostEvery16Milliseconds) {

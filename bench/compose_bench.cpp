@@ -1,0 +1,155 @@
+// Cost of the main display: one full composition of the curve tracer's display at
+// 1400 x 900 with 25 traces of 1000 points (target: at most 0.2 of the 16 ms frame
+// period), the composition of a frame that did not change (what an idle display costs
+// at every redraw), and a PNG capture of the whole display (target: under 8 ms).
+// Counters: ms per frame or capture, and its share of the 16 ms frame period.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "app/app.h"
+#include "app/model_table.h"
+#include "core/core_state.h"
+#include "core/settings.h"
+#include "graph/graph_state.h"
+#include "graph/screen.h"
+#include "platform/draw.h"
+#include "platform/files.h"
+#include "ribbon/compose.h"
+#include "ribbon/ribbon_actions.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kFramePeriodMs = 16.0;
+constexpr int64_t kTraces = 25;
+constexpr int64_t kPoints = 1000;
+
+// The started program (curve tracer, main window 1400 x 900, no instrument) in a
+// scratch program folder with the program's assets; ended at exit.
+class Program {
+ public:
+  Program() {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    folder_ = fs::temp_directory_path() / ("zelo-compose-bench-" + std::to_string(getpid()));
+    fs::create_directories(folder_ / "results");
+    const fs::path assets = fs::path(plat::ProgramFolder()) / ".." / "app";
+    std::error_code ec;
+    for (const char* sub : {"graphics", "languages", "help"}) {
+      fs::copy(assets / sub, folder_ / sub, fs::copy_options::recursive, ec);
+    }
+    plat::SetWorkingFolder(folder_.string());
+    started_ = ALL_StartProgram() == 1 && ScreenOpenFlag == 1;
+    FillTraces();
+  }
+  ~Program() {
+    ALL_EndProgram();
+    std::error_code ec;
+    fs::remove_all(folder_, ec);
+  }
+  bool Started() const { return started_; }
+
+ private:
+  // 25 curves of 1000 points across the graph area, as a sweep leaves them.
+  static void FillTraces() {
+    for (int64_t t = 0; t < kTraces; ++t) {
+      TracePointCount[t] = kPoints;
+      TraceColour[t] = 0xFF000000 | DefaultTraceColours[t % kDefaultTraceColourSlots];
+      TraceWidth[t] = 2.0;
+      TraceStyle[t] = "Solid";
+      TraceName[t] = "Step " + std::to_string(t + 1);
+      for (int64_t i = 0; i < kPoints; ++i) {
+        const double f = static_cast<double>(i) / (kPoints - 1);
+        TraceX[t][i] = 340 + 700 * f;
+        TraceY[t][i] = 800 - 600 * (1 - std::exp(-6 * f)) * (t + 1) / kTraces;
+      }
+    }
+  }
+
+  fs::path folder_;
+  bool started_ = false;
+};
+
+Program& TheProgram() {
+  static Program program;
+  return program;
+}
+
+void ReportFrames(benchmark::State& state, const std::string& name) {
+  const double ms = state.iterations() > 0
+                        ? 1e3 * state.counters["seconds"].value / static_cast<double>(state.iterations())
+                        : 0.0;
+  state.counters.erase("seconds");
+  state.counters["ms"] = ms;
+  state.counters["of_16ms"] = ms / kFramePeriodMs;
+  state.SetLabel(name);
+}
+
+// Times the loop body with the wall clock, summed into the "seconds" counter.
+template <typename Body>
+void Timed(benchmark::State& state, Body body) {
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    body();
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  state.counters["seconds"] = seconds;
+}
+
+void BM_ComposeChangedFrame(benchmark::State& state) {
+  if (!TheProgram().Started()) {
+    state.SkipWithError("start-up failed");
+    return;
+  }
+  int64_t k = 0;
+  Timed(state, [&] {
+    // A new picture every frame (the canvas colour alternates), so every frame is
+    // painted in full: the redraw chain as the main loop runs it.
+    colours.masterCanvas = (++k & 1) ? 0x1E1E1E : 0x1E1E1F;
+    ALL_RunRedrawChain();
+  });
+  ReportFrames(state, "TRX803 1400x900, 25 traces x 1000 points");
+}
+BENCHMARK(BM_ComposeChangedFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_ComposeUnchangedFrame(benchmark::State& state) {
+  if (!TheProgram().Started()) {
+    state.SkipWithError("start-up failed");
+    return;
+  }
+  ALL_RunRedrawChain();
+  Timed(state, [] { ALL_RunRedrawChain(); });
+  ReportFrames(state, "TRX803 idle: the frame on display is kept");
+}
+BENCHMARK(BM_ComposeUnchangedFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_PngCaptureWholeDisplay(benchmark::State& state) {
+  if (!TheProgram().Started()) {
+    state.SkipWithError("start-up failed");
+    return;
+  }
+  ALL_RunRedrawChain();
+  pngFileEnabled = "Yes";
+  pngAutoName = "Yes";
+  pngFileLocation = "results\\";
+  includeSubGraph = pngIncludeTopRibbon = includeLeftRibbon = includeRightRibbon = "Yes";
+  const CaptureRect r = ALL_PngCaptureRect(DisplayWidth, ScreenHeight);
+  Timed(state, [] {
+    PngNextNumber = 0;   // the same file each time
+    if (ALL_CapturePng() != 1) std::abort();
+  });
+  ReportFrames(state, "whole display " + std::to_string(r.width) + "x" + std::to_string(r.height));
+}
+BENCHMARK(BM_PngCaptureWholeDisplay)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace
+
+BENCHMARK_MAIN();

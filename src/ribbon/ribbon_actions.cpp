@@ -38,11 +38,6 @@ void Include(const LayoutArea& area, const std::string& option, int64_t& left, i
   bottom = std::max(bottom, area.Y + area.Height);
 }
 
-void ReportFailedSave(const char* procedure, const std::string& file) {
-  ALL_WriteLog(std::string(procedure) + ": failed to save file " + file);
-  plat::MessageBox("Error", "Failed to save file: " + file, plat::MessageIcon::Error);
-}
-
 bool EndsInJson(const std::string& path) {
   return path.size() >= 5 && ALL_LowerCase(path.substr(path.size() - 5)) == ".json";
 }
@@ -79,7 +74,7 @@ int64_t ALL_CapturePng() {
       ALL_StartRibbonBusy(kBusyPng);
       saved = 1;
     } else {
-      ReportFailedSave("ALL_CapturePng", file);
+      ALL_ReportSaveFailure("ALL_CapturePng", file);
     }
   }
   if (capture != 0) plat::FreeImage(capture);

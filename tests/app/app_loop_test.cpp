@@ -179,9 +179,15 @@ int64_t ShownPixel(int x, int y) {
 }
 
 TEST_F(AppLoopTest, ShowsTheComposedDisplayOnceUntilItChanges) {
-  // The graph places its plot from the frame before: from the second frame on an idle
-  // display repeats itself.
-  ASSERT_EQ(RedrawTimes(2).size(), 2u);
+  // An idle display settles within a few frames (the graph places its plot from the
+  // frame before): redraw until one leaves the composed image as it was.
+  uint64_t generation = 0;
+  for (int frames = 0; frames < 10; ++frames) {
+    generation = plat::ImageGeneration(kMainDisplayImage);
+    ASSERT_EQ(RedrawTimes(1).size(), 1u);
+    if (frames > 0 && plat::ImageGeneration(kMainDisplayImage) == generation) break;
+  }
+  ASSERT_EQ(plat::ImageGeneration(kMainDisplayImage), generation);
   // The screen shows the composed display: the gap left of the graph is the canvas.
   ASSERT_NE(colours.masterCanvas, colours.graphBackground);
   EXPECT_EQ(ShownPixel(289, 400), colours.masterCanvas);

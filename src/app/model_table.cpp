@@ -52,6 +52,7 @@
 #include "tracer/trx_graph.h"
 #include "tracer/trx_graph_draw.h"
 #include "tracer/trx_model_setup.h"
+#include "tracer/trx_record.h"
 #include "tracer/trx_setup_members.h"
 #include "tracer/trx_tick.h"
 

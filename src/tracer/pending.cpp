@@ -36,4 +36,3 @@ int64_t TRX_DrawToolsPanel(int64_t, int64_t, int64_t, int64_t, int64_t) { return
 int64_t TRX_DrawCursorTableOnGraph(int64_t) { return 0; }
 int64_t TRX_DrawCursorPanel(int64_t, int64_t, int64_t, int64_t, int64_t) { return 0; }
 int64_t TRX_DrawRunStatusBox(int64_t, int64_t, int64_t, int64_t, int64_t, int64_t, int64_t, int64_t, int64_t) { return 0; }
-int64_t TRX_BuildRunExportTable() { return 0; }

@@ -31,7 +31,3 @@ int64_t TRX_DrawCursorPanel(int64_t image, int64_t x, int64_t y, int64_t width, 
 int64_t TRX_DrawRunStatusBox(int64_t image, int64_t x, int64_t y, int64_t width, int64_t height,
                              int64_t baseId, int64_t textColour, int64_t paperColour,
                              int64_t frameColour);
-
-// Fills the shared CSV table with a 41-column header row and one row per entry of the
-// current run; CsvTableRows counts the header. Returns 0.
-int64_t TRX_BuildRunExportTable();

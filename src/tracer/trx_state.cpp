@@ -66,6 +66,10 @@ int64_t TRX_ManualHalt;
 int64_t TRX_SweepStep;
 int64_t TRX_RunTotalSteps;
 std::string TRX_StopReasonText;
+std::string TRX_CollectorVoltageText;
+std::string TRX_DutTileText2;
+std::string TRX_CollectorCurrentText;
+std::string TRX_DutTileText;
 int64_t TRX_AppliedTestTemplate;
 int64_t TRX_SavePending;
 
@@ -278,6 +282,10 @@ void ResetSweep() {
   TRX_SweepStep = 0;
   TRX_RunTotalSteps = kDefaultSteps;
   TRX_StopReasonText.clear();
+  TRX_CollectorVoltageText.clear();
+  TRX_DutTileText2.clear();
+  TRX_CollectorCurrentText.clear();
+  TRX_DutTileText.clear();
   TRX_AppliedTestTemplate = 0;
   TRX_SavePending = 0;
   Fill(TRX_RunStatus, int64_t{0});

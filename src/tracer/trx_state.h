@@ -86,6 +86,13 @@ extern int64_t TRX_AppliedTestTemplate;      // graph type applied last; 0 = non
 // CommsMutex: a long save must not hold the lock the service thread needs.
 extern int64_t TRX_SavePending;
 
+// Live read-out texts of the status tile (main): collector voltage, resistor voltage,
+// collector current and base/gate drive, each a value with its unit; initial "".
+extern std::string TRX_CollectorVoltageText;
+extern std::string TRX_DutTileText2;
+extern std::string TRX_CollectorCurrentText;
+extern std::string TRX_DutTileText;
+
 // Run arrays [step][entry], copied from the receive arrays by the tick (main).
 extern int64_t TRX_RunStatus[kTrxSteps][kTrxRunEntries];  // status word stored with the sample
 extern double TRX_RunVC_V[kTrxSteps][kTrxRunEntries];     // collector voltage, V

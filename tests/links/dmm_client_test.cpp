@@ -188,7 +188,7 @@ TEST_F(DmmTest, ConnectReportsAnUnreachableMeterAndKeepsAnOpenConnection) {
 
   Connect();
   const int64_t open = DmmConnection;
-  ALL_ConnectDmm("192.0.2.1");  // another address: the open connection stays
+  ALL_ConnectDmm("127.0.0.2");  // another address: the open connection stays
   EXPECT_EQ(DmmConnection, open);
   plat::SleepMs(50);
   EXPECT_EQ(peer_.Connections(), 1);

@@ -1,17 +1,7 @@
-// Placeholders of the curve tracer's procedures that later work builds (run records,
-// graph preparation, panels and device-type buttons): each does nothing and returns
-// its failure value.
-#include "tracer/trx_data_files.h"
-#include "tracer/trx_graph.h"
-#include "tracer/trx_panels.h"
+// Placeholders of the curve tracer's procedures that later work builds (panels and
+// device-type buttons): each does nothing and returns its failure value.
 #include "tracer/trx_ribbon.h"
 
-int64_t TRX_UpdateLiveReadouts() { return 0; }
-int64_t TRX_ComputeLiveGraphExtents(double, double) { return 0; }
-int64_t TRX_FormatRunSettingsSummary() { return 0; }
-int64_t TRX_InitTraceStyles() { return 0; }
-int64_t TRX_ComputeGraphScale(double, double, double, double) { return 0; }
-int64_t TRX_BuildStepLegendLabels() { return 0; }
 int64_t TRX_RibbonNpnButton(int64_t, int64_t, int64_t, int64_t, int64_t, int64_t) { return 0; }
 int64_t TRX_RibbonPnpButton(int64_t, int64_t, int64_t, int64_t, int64_t, int64_t) { return 0; }
 int64_t TRX_RibbonNenhButton(int64_t, int64_t, int64_t, int64_t, int64_t, int64_t) { return 0; }
@@ -35,4 +25,3 @@ int64_t TRX_DrawControlPanel(int64_t, int64_t, int64_t, int64_t, int64_t) { retu
 int64_t TRX_DrawToolsPanel(int64_t, int64_t, int64_t, int64_t, int64_t) { return 0; }
 int64_t TRX_DrawCursorTableOnGraph(int64_t) { return 0; }
 int64_t TRX_DrawCursorPanel(int64_t, int64_t, int64_t, int64_t, int64_t) { return 0; }
-int64_t TRX_DrawRunStatusBox(int64_t, int64_t, int64_t, int64_t, int64_t, int64_t, int64_t, int64_t, int64_t) { return 0; }

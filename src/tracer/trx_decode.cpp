@@ -122,6 +122,10 @@ bool TRX_DecodeStatusFrame(const uint8_t* p, size_t n) {
   if (!TRX_ParseStatusFrame(p, n, &frame)) return false;
   const TrxReadings r = TRX_ScaleReadings(frame, ScalingFromGlobals());
   TRX_LiveVC = r.vc;
+  TRX_LiveSumVC = frame.vcSum;
+  TRX_LiveSumVR = frame.vrSum;
+  TRX_LiveSumIC = frame.icSum;
+  TRX_LiveSumVB = frame.vbSum;
   TRX_LiveVR = r.vr;
   TRX_LiveVB = r.vb;
   if (r.icValid) TRX_LiveIC = r.ic;  // an unknown range keeps the last current

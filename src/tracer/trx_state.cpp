@@ -450,6 +450,38 @@ void ResetConfigurations() {
 
 }  // namespace
 
+double TRX_StepValueAtXA[kTrxSteps];
+double TRX_StepValueAtXB[kTrxSteps];
+double TRX_StepValueAtYA[kTrxSteps];
+double TRX_StepValueAtYB[kTrxSteps];
+std::string TRX_CursorTable[kTrxCursorTableRows][kTrxCursorTableColumns];
+int64_t TRX_CursorTableStep[kTrxCursorTableRows];
+double TRX_BaseVoltageSnapshot;
+std::atomic<int64_t> TRX_LiveSumVC;
+std::atomic<int64_t> TRX_LiveSumVR;
+std::atomic<int64_t> TRX_LiveSumIC;
+std::atomic<int64_t> TRX_LiveSumVB;
+
+namespace {
+
+void ResetDisplay() {
+  std::ranges::fill(TRX_StepValueAtXA, 0.0);
+  std::ranges::fill(TRX_StepValueAtXB, 0.0);
+  std::ranges::fill(TRX_StepValueAtYA, 0.0);
+  std::ranges::fill(TRX_StepValueAtYB, 0.0);
+  for (auto& row : TRX_CursorTable) {
+    for (std::string& cell : row) cell.clear();
+  }
+  for (int64_t r = 0; r < kTrxCursorTableRows; ++r) TRX_CursorTableStep[r] = r;
+  TRX_BaseVoltageSnapshot = 0.0;
+  TRX_LiveSumVC = 0;
+  TRX_LiveSumVR = 0;
+  TRX_LiveSumIC = 0;
+  TRX_LiveSumVB = 0;
+}
+
+}  // namespace
+
 void TRX_ResetState() {
   ResetSettings();
   ResetSweep();
@@ -459,4 +491,5 @@ void TRX_ResetState() {
   ResetControls();
   ResetConfigurations();
   TRX_ResetRunState();
+  ResetDisplay();
 }

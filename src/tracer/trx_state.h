@@ -313,3 +313,30 @@ extern int64_t TRX_CalLastStep;              // last step of the range being run
 extern int64_t TRX_CalStepBusy;              // 1 while the step last run waits
 extern int64_t TRX_CalStepStartTime;         // clock (ms) the waiting step started; 0 = none
 extern int64_t TRX_CalSequenceTime;          // clock (ms) from which the next step may run
+
+// ===== Graph preparation, cursor tables and read-outs (main)
+// (The shown run's plan arrays, TRX_StepSource and TRX_CursorTableLastRow are the run
+// records' state, in trx_run_state.h.)
+
+// Where each step's curve crosses the graph cursors, found on every redraw: the Y
+// quantity at X = XA / XB and the X quantity at Y = YA / YB; 0 when it does not cross.
+extern double TRX_StepValueAtXA[kTrxSteps];
+extern double TRX_StepValueAtXB[kTrxSteps];
+extern double TRX_StepValueAtYA[kTrxSteps];
+extern double TRX_StepValueAtYB[kTrxSteps];
+
+// The cursor tables' texts [row][column]: row r shows step TRX_CursorTableStep[r]; a
+// row whose column 0 is empty ends the table. Rebuilt by the formatters on each redraw.
+constexpr int64_t kTrxCursorTableRows = 31;
+constexpr int64_t kTrxCursorTableColumns = 16;
+extern std::string TRX_CursorTable[kTrxCursorTableRows][kTrxCursorTableColumns];
+extern int64_t TRX_CursorTableStep[kTrxCursorTableRows];  // step (trace) shown by each row
+
+// The last frame's raw sums (ADC codes summed over the samples of each reading), for
+// the raw read-outs. Service thread writes (decoder); main thread reads.
+extern std::atomic<int64_t> TRX_LiveSumVC;
+extern std::atomic<int64_t> TRX_LiveSumVR;
+extern std::atomic<int64_t> TRX_LiveSumIC;
+extern std::atomic<int64_t> TRX_LiveSumVB;
+// Base-voltage copy taken by the calibration window's read-out loop, V.
+extern double TRX_BaseVoltageSnapshot;

@@ -149,6 +149,7 @@ constexpr ModelRow TracerHosted(const char* name, const char* kind) {
           .periodic = TRX803_Tick,
           .applyRestoredSetup = ApplyTracerControls,
           .hitAreaClick = ALL_HandleHitAreaClick,
+          .commands = &kTrxHostedCommandProfile,
           .settingsWindow = TRX_SettingsWindow};
 }
 

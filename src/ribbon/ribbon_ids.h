@@ -2,85 +2,88 @@
 // under which the per-model set-up shows or hides it and setup files carry its shown
 // flag; it is also the hit id of the button in the customisation panel, and the id
 // nine below it that of its shown/hidden dot. Then the hit ids under which the buttons
-// register in the main ribbon. The one table of these numbers.
+// register in the main ribbon. The numbers come from the hit-id table
+// (graph/hit_ids.h); these are the names the ribbon's set-up and drawers use.
 #pragma once
 #include <cstdint>
 
-constexpr int64_t kRibbonIdAdvanced = 1;
-constexpr int64_t kRibbonIdConnect = 10;
-constexpr int64_t kRibbonIdCsv = 28;
-constexpr int64_t kRibbonIdSaveSetup = 46;
-constexpr int64_t kRibbonIdLoadSetup = 64;
-constexpr int64_t kRibbonIdCursorX = 82;
-constexpr int64_t kRibbonIdCursorY = 100;
-constexpr int64_t kRibbonIdCursorSlope = 118;
-constexpr int64_t kRibbonIdHelp = 127;
-constexpr int64_t kRibbonIdHv = 136;
-constexpr int64_t kRibbonIdPng = 154;
-constexpr int64_t kRibbonIdRunStop = 163;
-constexpr int64_t kRibbonIdSettings = 172;
-constexpr int64_t kRibbonIdPause = 181;
-constexpr int64_t kRibbonIdLogo = 190;
-// The curve tracer's sixteen device-type buttons: 208, 226, ... 478.
-constexpr int64_t kRibbonIdNpn = 208;
-constexpr int64_t kRibbonIdPnp = 226;
-constexpr int64_t kRibbonIdNenh = 244;
-constexpr int64_t kRibbonIdPenh = 262;
-constexpr int64_t kRibbonIdNdepl = 280;
-constexpr int64_t kRibbonIdPdepl = 298;
-constexpr int64_t kRibbonIdNjfet = 316;
-constexpr int64_t kRibbonIdPjfet = 334;
-constexpr int64_t kRibbonIdDiode = 352;
-constexpr int64_t kRibbonIdZener = 370;
-constexpr int64_t kRibbonIdScr = 388;
-constexpr int64_t kRibbonIdTriacQ1 = 406;
-constexpr int64_t kRibbonIdTriacQ2 = 424;
-constexpr int64_t kRibbonIdTriacQ3 = 442;
-constexpr int64_t kRibbonIdTriacQ4 = 460;
-constexpr int64_t kRibbonIdOpto = 478;
+#include "graph/hit_ids.h"
+
+constexpr int64_t kRibbonIdAdvanced = kHitAdvanced.panel;
+constexpr int64_t kRibbonIdConnect = kHitConnect.panel;
+constexpr int64_t kRibbonIdCsv = kHitCsv.panel;
+constexpr int64_t kRibbonIdSaveSetup = kHitSaveSetup.panel;
+constexpr int64_t kRibbonIdLoadSetup = kHitLoadSetup.panel;
+constexpr int64_t kRibbonIdCursorX = kHitCursorX.panel;
+constexpr int64_t kRibbonIdCursorY = kHitCursorY.panel;
+constexpr int64_t kRibbonIdCursorSlope = kHitCursorSlope.panel;
+constexpr int64_t kRibbonIdHelp = kHitHelp.panel;
+constexpr int64_t kRibbonIdHv = kHitHv.panel;
+constexpr int64_t kRibbonIdPng = kHitPng.panel;
+constexpr int64_t kRibbonIdRunStop = kHitRunStop.panel;
+constexpr int64_t kRibbonIdSettings = kHitSettings.panel;
+constexpr int64_t kRibbonIdPause = kHitPause.panel;
+constexpr int64_t kRibbonIdLogo = kHitLogo.panel;
+// The curve tracer's sixteen device-type buttons, in the order of their hit ids.
+constexpr int64_t kRibbonIdNpn = ALL_TrxDeviceTypeHitIds(0).panel;
+constexpr int64_t kRibbonIdPnp = ALL_TrxDeviceTypeHitIds(1).panel;
+constexpr int64_t kRibbonIdNenh = ALL_TrxDeviceTypeHitIds(2).panel;
+constexpr int64_t kRibbonIdPenh = ALL_TrxDeviceTypeHitIds(3).panel;
+constexpr int64_t kRibbonIdNdepl = ALL_TrxDeviceTypeHitIds(4).panel;
+constexpr int64_t kRibbonIdPdepl = ALL_TrxDeviceTypeHitIds(5).panel;
+constexpr int64_t kRibbonIdNjfet = ALL_TrxDeviceTypeHitIds(6).panel;
+constexpr int64_t kRibbonIdPjfet = ALL_TrxDeviceTypeHitIds(7).panel;
+constexpr int64_t kRibbonIdDiode = ALL_TrxDeviceTypeHitIds(8).panel;
+constexpr int64_t kRibbonIdZener = ALL_TrxDeviceTypeHitIds(9).panel;
+constexpr int64_t kRibbonIdScr = ALL_TrxDeviceTypeHitIds(10).panel;
+constexpr int64_t kRibbonIdTriacQ1 = ALL_TrxDeviceTypeHitIds(11).panel;
+constexpr int64_t kRibbonIdTriacQ2 = ALL_TrxDeviceTypeHitIds(12).panel;
+constexpr int64_t kRibbonIdTriacQ3 = ALL_TrxDeviceTypeHitIds(13).panel;
+constexpr int64_t kRibbonIdTriacQ4 = ALL_TrxDeviceTypeHitIds(14).panel;
+constexpr int64_t kRibbonIdOpto = ALL_TrxDeviceTypeHitIds(15).panel;
 constexpr int64_t kRibbonIdFirstDeviceType = kRibbonIdNpn;
-constexpr int64_t kRibbonIdDeviceTypeStep = 18;
-constexpr int64_t kRibbonDeviceTypeCount = 16;
+constexpr int64_t kRibbonIdDeviceTypeStep = kRibbonIdPnp - kRibbonIdNpn;
+constexpr int64_t kRibbonDeviceTypeCount = kTrxDeviceTypeButtons;
 static_assert(kRibbonIdFirstDeviceType + (kRibbonDeviceTypeCount - 1) * kRibbonIdDeviceTypeStep ==
               kRibbonIdOpto, "the device-type ids are evenly spaced");
-constexpr int64_t kRibbonIdComms = 496;
-constexpr int64_t kRibbonIdResetGraph = 514;   // no button of its own; kept in setup files
-constexpr int64_t kRibbonIdBitStep = 532;
-constexpr int64_t kRibbonIdHfeGm = 550;
-constexpr int64_t kRibbonIdEarly = 568;
-constexpr int64_t kRibbonIdKeyX = 586;
-constexpr int64_t kRibbonIdKeyY = 604;
-constexpr int64_t kRibbonIdKeyLarge = 622;
-constexpr int64_t kRibbonIdGraphKeys = 649;
-constexpr int64_t kRibbonIdGangRange = 757;
-constexpr int64_t kRibbonIdGangSource = 775;
-constexpr int64_t kRibbonIdInfo = 793;
-constexpr int64_t kRibbonIdKeyOrder = 631;     // self-drawn panel button; its state is KeyOrder
-constexpr int64_t kRibbonIdCursorMeas = 667;   // self-drawn panel button; CursorMeasurements
+constexpr int64_t kRibbonIdComms = kHitComms.panel;
+constexpr int64_t kRibbonIdResetGraph = 514;   // no button or hit area of its own; kept in setup files
+constexpr int64_t kRibbonIdBitStep = kHitBitStep.panel;
+constexpr int64_t kRibbonIdHfeGm = kHitHfeGm.panel;
+constexpr int64_t kRibbonIdEarly = kHitEarly.panel;
+constexpr int64_t kRibbonIdKeyX = kHitKeyX.panel;
+constexpr int64_t kRibbonIdKeyY = kHitKeyY.panel;
+constexpr int64_t kRibbonIdKeyLarge = kHitKeyLarge.panel;
+constexpr int64_t kRibbonIdGraphKeys = kHitGraphKeys.panel;
+constexpr int64_t kRibbonIdGangRange = kHitGangRange.panel;
+constexpr int64_t kRibbonIdGangSource = kHitGangSource.panel;
+constexpr int64_t kRibbonIdInfo = kHitInfo.panel;
+constexpr int64_t kRibbonIdKeyOrder = kHitKeyOrder.panel;     // self-drawn panel button; its state is KeyOrder
+constexpr int64_t kRibbonIdCursorMeas = kHitCursorMeas.panel;   // self-drawn panel button; CursorMeasurements
 
 // Hit id of the shown/hidden dot of a panel button.
 constexpr int64_t ALL_RibbonDotId(int64_t customisationId) { return customisationId - 9; }
 
 // --- main-ribbon hit ids (each the first id of a block of nine)
-constexpr int64_t kRibbonHitRunStop = 847;
-constexpr int64_t kRibbonHitPause = 856;
-constexpr int64_t kRibbonHitPng = 874;
-constexpr int64_t kRibbonHitCsv = 883;
-constexpr int64_t kRibbonHitSaveSetup = 892;
-constexpr int64_t kRibbonHitLoadSetup = 901;
-constexpr int64_t kRibbonHitCursorX = 937;
-constexpr int64_t kRibbonHitCursorY = 946;
-constexpr int64_t kRibbonHitCursorSlope = 955;
-constexpr int64_t kRibbonHitBitStep = 982;
-constexpr int64_t kRibbonHitHfeGm = 991;
-constexpr int64_t kRibbonHitEarly = 1000;
-constexpr int64_t kRibbonHitComms = 1009;      // registered by the comms readout
-constexpr int64_t kRibbonHitAdvanced = 1063;
-constexpr int64_t kRibbonHitSettings = 1072;
-constexpr int64_t kRibbonHitHelp = 1081;
-constexpr int64_t kRibbonHitLogo = 1090;
-constexpr int64_t kRibbonHitConnect = 1423;
-constexpr int64_t kRibbonHitHv = 1774;
-constexpr int64_t kRibbonHitGangRange = 2359;
-constexpr int64_t kRibbonHitGangSource = 2368;
-constexpr int64_t kRibbonHitInfo = 2377;
+constexpr int64_t kRibbonHitRunStop = kHitRunStop.ribbon;
+constexpr int64_t kRibbonHitPause = kHitPause.ribbon;
+constexpr int64_t kRibbonHitPng = kHitPng.ribbon;
+constexpr int64_t kRibbonHitCsv = kHitCsv.ribbon;
+constexpr int64_t kRibbonHitSaveSetup = kHitSaveSetup.ribbon;
+constexpr int64_t kRibbonHitLoadSetup = kHitLoadSetup.ribbon;
+constexpr int64_t kRibbonHitCursorX = kHitCursorX.ribbon;
+constexpr int64_t kRibbonHitCursorY = kHitCursorY.ribbon;
+constexpr int64_t kRibbonHitCursorSlope = kHitCursorSlope.ribbon;
+constexpr int64_t kRibbonHitBitStep = kHitBitStep.ribbon;
+constexpr int64_t kRibbonHitHfeGm = kHitHfeGm.ribbon;
+constexpr int64_t kRibbonHitEarly = kHitEarly.ribbon;
+constexpr int64_t kRibbonHitComms = kHitComms.ribbon;      // registered by the comms readout
+constexpr int64_t kRibbonHitAdvanced = kHitAdvanced.ribbon;
+constexpr int64_t kRibbonHitSettings = kHitSettings.ribbon;
+constexpr int64_t kRibbonHitHelp = kHitHelp.ribbon;
+constexpr int64_t kRibbonHitLogo = kHitLogo.ribbon;
+constexpr int64_t kRibbonHitConnect = kHitConnect.ribbon;
+constexpr int64_t kRibbonHitHv = kHitHv.ribbon;
+constexpr int64_t kRibbonHitGangRange = kHitGangRange.ribbon;
+constexpr int64_t kRibbonHitGangSource = kHitGangSource.ribbon;
+constexpr int64_t kRibbonHitInfo = kHitInfo.ribbon;

@@ -4,9 +4,11 @@
 #pragma once
 #include <cstdint>
 
+#include "graph/hit_ids.h"
+
 // Base hit id of the session-file tile: + 1 previous, + 2 next, + 3 the file (value
 // box), + 4 / + 5 captions above, + 6 "Goto First", + 7 "Goto Last".
-constexpr int64_t kSessionTileBaseId = 2386;
+constexpr int64_t kSessionTileBaseId = kHitSessionTile.base;
 // Frame colour of the file tiles (grey).
 constexpr int64_t kFileTileFrame = 0x757575;
 

@@ -7,18 +7,21 @@
 #include <cstdint>
 #include <string>
 
-// Base hit ids of the tiles: + 1 / + 2 the arrow boxes, + 3 the value box, + 4 / + 5
-// the captions above it, + 6 / + 7 those below (the base itself is not registered).
-constexpr int64_t kTrxTileTestType = 1558;
-constexpr int64_t kTrxTileMaxVoltage = 1567;
-constexpr int64_t kTrxTileMaxCurrent = 1576;
-constexpr int64_t kTrxTileMaxPower = 1585;
-constexpr int64_t kTrxTileStepSize = 1594;
-constexpr int64_t kTrxTileStepOffset = 1603;
-constexpr int64_t kTrxTileStepPulse = 1612;
-constexpr int64_t kTrxTileRunFile = 1621;
+#include "graph/hit_ids.h"
+
+// Base hit ids of the tiles, from the hit-id table: + 1 / + 2 the arrow boxes, + 3 the
+// value box, + 4 / + 5 the captions above it, + 6 / + 7 those below (the base itself is
+// not registered).
+constexpr int64_t kTrxTileTestType = kHitTrxTestType.base;
+constexpr int64_t kTrxTileMaxVoltage = kHitTrxMaxVoltage.base;
+constexpr int64_t kTrxTileMaxCurrent = kHitTrxMaxCurrent.base;
+constexpr int64_t kTrxTileMaxPower = kHitTrxMaxPower.base;
+constexpr int64_t kTrxTileStepSize = kHitTrxStepSize.base;
+constexpr int64_t kTrxTileStepOffset = kHitTrxStepOffset.base;
+constexpr int64_t kTrxTileStepPulse = kHitTrxSteps.base;
+constexpr int64_t kTrxTileRunFile = kHitTrxRunFile.base;
 // The status tile registers its base over the whole tile; its texts are base + 1 .. + 6.
-constexpr int64_t kTrxTileStatus = 1765;
+constexpr int64_t kTrxTileStatus = kHitTrxRunStatus;
 
 // Frame colours (0x00BBGGRR).
 constexpr int64_t kTrxTileOrange = 0x00A5FF;

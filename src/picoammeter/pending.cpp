@@ -5,6 +5,7 @@
 
 int64_t PKM_DrawMainGraph() { return 0; }
 int64_t PKM_RecordSample() { return 0; }
+int64_t PKM_BuildCsvTable() { return 0; }
 int64_t PKM_DrawPauseMarkers(int64_t, int64_t, int64_t, int64_t, int64_t, int64_t, int64_t) { return 0; }
 
 #include "picoammeter/pkm_session_files.h"

@@ -58,7 +58,12 @@ TEST_F(ComposeTest, PlacesTheAreasOfEachModelAndState) {
        ribbon, {0, 74, 288, 826}, kHidden, {1112, 74, 288, 826}, kHidden, {290, 74, 820, 826},
        kHidden},
       {"curve tracer, the large key shows the sub-graph", "TRX803",
-       [] { CursorMeasurements = 0; RibbonShown[kRibbonIdKeyLarge] = 1; subGraphHeight = 120; },
+       [] {
+         CursorMeasurements = 0;
+         RibbonShown[kRibbonIdKeyLarge] = 1;
+         subGraphHeight = 120;
+         CursorTableCache = 1;   // the strip was already sized for the table's one row
+       },
        ribbon, {0, 74, 288, 826}, kHidden, kHidden, kHidden, {290, 74, 1110, 704},
        {290, 780, 1110, 120}},
       {"curve tracer, customisation column open", "TRX803",

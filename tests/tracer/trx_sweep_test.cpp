@@ -7,10 +7,15 @@
 #include <mutex>
 
 #include "common/common_state.h"
+#include "core/fonts.h"
+#include "core/model_row.h"
 #include "graph/graph_state.h"
+#include "graph/screen.h"
 #include "links/register_frames.h"
+#include "platform/draw.h"
 #include "tracer/trx_fixture.h"
 #include "tracer/trx_link.h"
+#include "tracer/trx_run_state.h"
 
 namespace {
 
@@ -152,6 +157,62 @@ TEST_F(TracerTest, SweepOfFourStepsRunsThroughEveryStateToTestComplete) {
       EXPECT_EQ(TRX_RunStatus[s][j] & 3, 2);  // stored while ramping
     }
   }
+}
+
+// The whole road of a sweep to the screen: the graph type's row read from the file,
+// a sweep of four steps, then the main loop's redraw of the TRX803 display: the step
+// traces on the plot, their key labels, the cursor crossings and the live read-outs.
+TEST_F(TracerTest, AfterASweepTheDisplayShowsTheCurvesKeyCursorsAndReadouts) {
+  testsupport::WriteAll("settings/TestConfigurations.csv",
+                        "100,NPN,Output characteristic,IC against VCE,,,vc,V,CE,,ic,I,C,,tib\n");
+  TRX_LoadTestConfigurations();
+  StartSim();
+  sim_->SetRampEntries(kRampEntries);
+  ConnectWithHighVoltage();
+  PrepareNpnRun();
+  RunRequestFlag = 1;
+  ASSERT_TRUE(PassUntil([this] { return InstrumentState == 3 && !states_.empty() && states_.back() == 8; },
+                        10000));
+  EXPECT_EQ(TRX_StepSource, "tib");
+
+  ALL_LoadFonts(0);
+  DisplayWidth = 1400;
+  ScreenHeight = 900;
+  ScreenOpenFlag = 1;
+  CursorXA = {};
+  CursorXB = {};
+  CursorXA.Enabled = CursorXB.Enabled = 1;
+  CursorXA.Value = 1.0;   // V
+  CursorXB.Value = 2.0;
+  const ModelRow& row = ALL_ActiveModelRow();
+  ASSERT_NE(row.redraw, nullptr);
+  row.redraw();
+  row.redraw();   // the plot rectangle of the first redraw places the points
+
+  for (int64_t s = 0; s <= 3; ++s) EXPECT_EQ(TracePointCount[s], kRampEntries - 1) << s;
+  EXPECT_EQ(TracePointCount[4], 0);
+  EXPECT_EQ(TraceName[2], "20.000 uA");
+  EXPECT_EQ(KeyEntryCount, 4);
+  // Step 2 (20 uA, gain 100) at 1 V and 2 V.
+  EXPECT_NEAR(TRX_StepValueAtXA[2], 2.0e-3, 2e-5);
+  EXPECT_NEAR(TRX_StepValueAtXB[2], 2.0e-3, 2e-5);
+  // The traces of steps 1..3 are drawn inside the plot in their own colours.
+  for (int64_t s = 1; s <= 3; ++s) {
+    int lit = 0;
+    ASSERT_TRUE(plat::StartDrawing(plat::ImageTarget(kMainDisplayImage)));
+    for (int64_t y = GraphPlotRect.Y; y < GraphPlotRect.Y + GraphPlotRect.Height; ++y) {
+      for (int64_t x = GraphPlotRect.X; x < GraphPlotRect.X + GraphPlotRect.Width; ++x) {
+        lit += plat::Point(static_cast<int>(x), static_cast<int>(y)) == TraceTextColour[s] ? 1 : 0;
+      }
+    }
+    plat::StopDrawing();
+    EXPECT_GT(lit, 20) << "step " << s;
+  }
+  // The live read-outs follow the instrument.
+  EXPECT_EQ(TRX_CollectorVoltageText.substr(TRX_CollectorVoltageText.size() - 2), " V");
+  EXPECT_EQ(TRX_CollectorCurrentText.substr(TRX_CollectorCurrentText.size() - 3), " mA");
+  plat::FreeImage(kMainDisplayImage);
+  for (int64_t font = 1; font <= 24; ++font) plat::FreeFont(font);
 }
 
 TEST_F(TracerTest, RemoteHaltEndsTheRunUnsaved) {

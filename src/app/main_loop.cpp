@@ -16,6 +16,8 @@
 #include "platform/clock.h"
 #include "platform/draw.h"
 #include "platform/ui.h"
+#include "platform/ui_remote.h"
+#include "ribbon/ribbon_state.h"
 
 namespace {
 
@@ -149,6 +151,7 @@ int64_t ALL_RunMainLoopPass() {
   CollectPassTiming();
   ALL_DrainWindowEvents();
   ALL_RunPeriodicProcedure();
+  plat::ReportRemoteStatus(ConnectionStatusText);   // only while a test drives the program
   ALL_PipelineTick();
   RedrawWhenDue();
   FullRedrawFlag = 0;

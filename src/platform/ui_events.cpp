@@ -90,7 +90,9 @@ int64_t WaitEvent(int64_t ms) {
   } else {
     QCoreApplication::processEvents();
   }
-  return PopEvent() ? gLast.code : 0;
+  if (PopEvent()) return gLast.code;
+  uidetail::NoteQuietWait();
+  return 0;
 }
 
 int64_t EventWindow() { return gLast.window; }

@@ -133,6 +133,8 @@ void PushWindowStep(std::function<bool()> step);
 // nothing while remote driving is off.
 void PollRemoteCommands();
 void ReportRemoteDialog(const ShownDialog& dialog);
+// WaitEvent came back without an event: a click's held release may follow.
+void NoteQuietWait();
 
 // Scripted answers of the standard dialogs (ui_script.cpp).
 enum class AnswerKind { Message, Input, File, Colour };

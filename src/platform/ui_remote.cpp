@@ -18,15 +18,45 @@ bool gOn = false;
 std::string gPath;             // the command file
 int64_t gTaken = 0;            // bytes of the file already taken
 RemoteHitResolver gResolver;   // hit id -> centre
+std::string gStatus;           // the status line written last
+
+// The release of the last click, held until a wait for events has come back empty
+// after the press: the program reads the button once per pass of its main loop, and a
+// press and release taken in one drain of the queue would never show as a press.
+struct HeldRelease {
+  bool pending = false;
+  bool pressed = false;   // the press has been delivered (its step has run)
+  bool quiet = false;     // a wait found no event since then
+  int64_t window = 0;
+  int x = 0, y = 0;
+};
+HeldRelease gRelease;
+
+// The press goes through the step queue (it waits for the steps before it); the step
+// after it marks it delivered.
+void Press(int64_t window, int x, int y) {
+  ScriptMouseAt(window, kEventLeftButtonDown, x, y);
+  gRelease = HeldRelease{true, false, false, window, x, y};
+  uidetail::PushWindowStep([] {
+    gRelease.pressed = true;
+    return true;
+  });
+}
 
 // A click at the centre of a hit id's rectangle, resolved when the step runs (the
-// rectangle is where the last drawing put it).
+// rectangle is where the last drawing put it). Each is reported on the standard error
+// stream, so that a test can tell a click from one skipped because the area is not
+// drawn yet (and send it again).
 void PushHitClick(int64_t window, int64_t id) {
   uidetail::PushWindowStep([window, id] {
+    const auto w = static_cast<long long>(window), i = static_cast<long long>(id);
     int x = 0, y = 0;
-    if (!gResolver || !gResolver(id, &x, &y) || !WindowExists(window)) return false;
-    ScriptMouseAt(window, kEventLeftButtonDown, x, y);
-    ScriptMouseAt(window, kEventLeftButtonUp, x, y);
+    if (!gResolver || !gResolver(id, &x, &y) || !WindowExists(window)) {
+      std::fprintf(stderr, "remote: click-hit %lld %lld skipped: not drawn\n", w, i);
+      return false;
+    }
+    std::fprintf(stderr, "remote: click-hit %lld %lld at %d %d\n", w, i, x, y);
+    Press(window, x, y);
     return true;
   });
 }
@@ -38,10 +68,7 @@ void TakeCommand(const std::string& line) {
   in >> verb >> window;
   if (verb == "click") {
     int x = 0, y = 0;
-    if (in >> x >> y) {
-      ScriptMouseAt(window, kEventLeftButtonDown, x, y);
-      ScriptMouseAt(window, kEventLeftButtonUp, x, y);
-    }
+    if (in >> x >> y) Press(window, x, y);
   } else if (verb == "click-hit") {
     int64_t id = 0;
     if (in >> id) PushHitClick(window, id);
@@ -59,6 +86,8 @@ bool StartRemoteCommands() {
   if (path == nullptr || *path == '\0') return false;
   gPath = path;
   gTaken = 0;
+  gRelease = HeldRelease{};
+  gStatus.clear();
   gOn = true;
   EnableScripting(true);
   return true;
@@ -68,10 +97,23 @@ bool RemoteCommandsOn() { return gOn; }
 
 void SetRemoteHitResolver(RemoteHitResolver resolver) { gResolver = std::move(resolver); }
 
+void ReportRemoteStatus(const std::string& text) {
+  if (!gOn || text == gStatus) return;
+  gStatus = text;
+  std::fprintf(stderr, "remote: status %s\n", text.c_str());
+}
+
 namespace uidetail {
 
 void PollRemoteCommands() {
-  if (!gOn || FileSize(gPath) <= gTaken) return;
+  if (!gOn) return;
+  if (gRelease.pending) {
+    // Later commands wait for the release, so that they keep their order.
+    if (!gRelease.quiet) return;
+    ScriptMouseAt(gRelease.window, kEventLeftButtonUp, gRelease.x, gRelease.y);
+    gRelease = HeldRelease{};
+  }
+  if (FileSize(gPath) <= gTaken) return;
   std::string bytes;
   if (!ReadFile(gPath, bytes) || static_cast<int64_t>(bytes.size()) <= gTaken) return;
   // Whole lines only: a line still being written is taken at a later call.
@@ -80,6 +122,10 @@ void PollRemoteCommands() {
   const std::string fresh = bytes.substr(static_cast<size_t>(gTaken), end + 1 - static_cast<size_t>(gTaken));
   gTaken = static_cast<int64_t>(end) + 1;
   for (const std::string& line : SplitLines(fresh)) TakeCommand(line);
+}
+
+void NoteQuietWait() {
+  if (gRelease.pressed) gRelease.quiet = true;
 }
 
 void ReportRemoteDialog(const ShownDialog& dialog) {

@@ -7,14 +7,22 @@
 //   click <window> <x> <y>     a left click (button down, then up) at inner pixel x, y
 //   click-hit <window> <id>    a left click at the centre of the rectangle the program
 //                              registered under hit id `id` (see the resolver below);
-//                              skipped while the id has no rectangle
+//                              skipped while the id has no rectangle. Each is reported
+//                              on the standard error stream as "remote: click-hit
+//                              <window> <id> at <x> <y>" or "... skipped: not drawn"
 //   close <window>             the window's close box
+// The button comes up only after a wait for events has found none since it went down
+// (the program has read it down in a pass of its loop); later commands wait for that.
+// While remote driving is on, the program also writes its connection status line (what
+// the user reads on the ribbon) to the standard error stream whenever it changes, as
+// "remote: status " + text, so that a test can wait for a state as a user would.
 // While remote driving is on, the standard dialogs do not wait for a user: each answers
 // as scripted dialogs do (ui.h) and is written to the standard error stream as one line
 // "dialog: " + kind + " | " + title + " | " + text.
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace plat {
 
@@ -27,5 +35,9 @@ bool RemoteCommandsOn();
 // under a hit id; false when the id has no rectangle now.
 using RemoteHitResolver = std::function<bool(int64_t id, int* x, int* y)>;
 void SetRemoteHitResolver(RemoteHitResolver resolver);
+
+// Writes "remote: status " + text to the standard error stream when remote driving is
+// on and the text differs from the one written last; nothing otherwise.
+void ReportRemoteStatus(const std::string& text);
 
 }  // namespace plat

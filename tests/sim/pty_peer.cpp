@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -266,8 +267,16 @@ void PtyPeer::Run() {
       taking_ = false;
     } else if ((wait.revents & POLLHUP) != 0) {
       // The program's end is closed (not opened yet, or closed again): the master
-      // reports a hang-up at once, so wait instead of spinning.
+      // reports a hang-up at once, so wait instead of spinning. Nobody listens: what
+      // the line carried meanwhile is lost, as with a real port, and not queued up
+      // for a later reader (a backlog of seconds would keep this thread writing, and
+      // deaf to the program's frames, long after the program opens its end).
       std::this_thread::sleep_for(std::chrono::milliseconds(kPassMs));
+      std::lock_guard<std::mutex> hold(lock_);
+      if (streamNext_ && streamRate_ > 0) {
+        streamBytesSent_ = std::max(streamBytesSent_, (NowMs() - streamStartMs_) * streamRate_ / 1000);
+      }
+      continue;
     }
 
     // Streaming: every packet the line would have carried by now.

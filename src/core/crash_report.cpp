@@ -33,6 +33,17 @@ void AddUnsignedLine(plat::CrashText& out, const char* label, uint64_t value) {
   out.Add(kLineEnd);
 }
 
+// The date's separator and order differ between the report and the log entry; the
+// clock after it does not: " hh:mm:ss".
+void AddClock(const plat::CrashTime& when, plat::CrashText& out) {
+  out.Add(" ");
+  out.AddPadded(when.hour, 2);
+  out.Add(":");
+  out.AddPadded(when.minute, 2);
+  out.Add(":");
+  out.AddPadded(when.second, 2);
+}
+
 // The report text: lines ended by CR.
 void AddReportText(const plat::CrashInfo& info, plat::CrashText& out) {
   AddLine(out, "Sorry! A program error was detected:", "");
@@ -81,12 +92,7 @@ size_t ALL_BuildBugReport(const plat::CrashInfo& info, const plat::CrashTime& wh
   out.AddPadded(when.month, 2);
   out.Add("/");
   out.AddPadded(when.year, 4);
-  out.Add(" ");
-  out.AddPadded(when.hour, 2);
-  out.Add(":");
-  out.AddPadded(when.minute, 2);
-  out.Add(":");
-  out.AddPadded(when.second, 2);
+  AddClock(when, out);
   out.Add(" ***");
   out.Add(kBlockLineEnd);
   const size_t textStart = out.length;
@@ -105,12 +111,7 @@ void ALL_BuildCrashLogEntry(const plat::CrashInfo& info, const plat::CrashTime& 
   out.Add(plat::MonthAbbrev(when.month));
   out.Add("-");
   out.AddPadded(when.year, 4);
-  out.Add(" ");
-  out.AddPadded(when.hour, 2);
-  out.Add(":");
-  out.AddPadded(when.minute, 2);
-  out.Add(":");
-  out.AddPadded(when.second, 2);
+  AddClock(when, out);
   out.Add("] Program error: ");
   out.Add(info.message);
   out.Add(" (code ");

@@ -21,6 +21,7 @@
 #include "graph/screen.h"
 #include "platform/draw.h"
 #include "platform/files.h"
+#include "platform/ui.h"
 #include "ribbon/compose.h"
 #include "ribbon/ribbon_actions.h"
 
@@ -46,6 +47,8 @@ class Program {
       fs::copy(assets / sub, folder_ / sub, fs::copy_options::recursive, ec);
     }
     plat::SetWorkingFolder(folder_.string());
+    // No instrument's calibration file here: its message boxes answer without a user.
+    plat::EnableScripting(true);
     started_ = ALL_StartProgram() == 1 && ScreenOpenFlag == 1;
     FillTraces();
   }

@@ -20,6 +20,7 @@
 #include "graph/screen.h"
 #include "platform/draw.h"
 #include "platform/files.h"
+#include "platform/ui.h"
 
 namespace fs = std::filesystem;
 
@@ -70,6 +71,8 @@ int main(int argc, char** argv) {
     if (fs::exists(assets / sub)) fs::copy(assets / sub, folder / sub, fs::copy_options::recursive, ec);
   }
   plat::SetWorkingFolder(folder.string());
+  // No instrument's calibration file here: its message boxes answer without a user.
+  plat::EnableScripting(true);
 
   if (ALL_StartProgram() == 0) {
     std::fprintf(stderr, "start-up failed\n");

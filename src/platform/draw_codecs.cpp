@@ -1,14 +1,20 @@
-// Image file codecs: PNG through libpng's simplified interface, JPEG through libjpeg,
+// Image file codecs: PNG read through libpng's simplified interface and written through
+// libpng with the image data deflated here, JPEG through libjpeg,
 // and Windows icon files whose images are PNG or bitmap (DIB) data. Pure functions:
 // bytes in, pixels out.
 #include <png.h>
+#include <zlib.h>
 // jpeglib.h needs size_t and FILE declared first.
 #include <cstdio>
 #include <jpeglib.h>
 #include <jerror.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "platform/draw_internal.h"
 
@@ -251,26 +257,122 @@ QImage DecodeImage(const uint8_t* data, size_t size) {
   return {};
 }
 
+// The image data of a PNG file (rows, each after its filter byte 0) as one zlib stream,
+// deflated in horizontal strips on several threads and joined as a parallel gzip does:
+// every strip but the last ends on a byte boundary (sync flush) without a final block,
+// the checksums are combined. The fastest level without filtering packs the program's
+// flat fills, lines and text about as small as the default settings, and the strips
+// bring a whole-display capture well under the time of one frame.
+static bool DeflateRows(const QImage& rows, size_t rowBytes, std::vector<uint8_t>& out) {
+  const int height = rows.height();
+  const int strips = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 4);
+  struct Strip {
+    int first = 0, end = 0;
+    std::vector<uint8_t> bytes;
+    uLong adler = 1;
+    bool ok = false;
+  };
+  std::vector<Strip> parts(static_cast<size_t>(std::min(strips, std::max(height, 1))));
+  for (size_t i = 0; i < parts.size(); ++i) {
+    parts[i].first = static_cast<int>(int64_t{height} * i / parts.size());
+    parts[i].end = static_cast<int>(int64_t{height} * (i + 1) / parts.size());
+  }
+  // Output goes through a small buffer: fresh megabyte buffers cost more in page faults
+  // than the deflating itself.
+  auto deflateStrip = [&rows, rowBytes](Strip& part, bool last) {
+    z_stream z{};
+    if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
+    Bytef chunk[16384];
+    bool ok = true;
+    auto feed = [&](const Bytef* bytes, size_t size, int flush) {
+      if (size != 0) part.adler = adler32_z(part.adler, bytes, size);   // a null buffer resets it
+      z.next_in = const_cast<Bytef*>(bytes);
+      z.avail_in = static_cast<uInt>(size);
+      int result = Z_OK;
+      do {
+        z.next_out = chunk;
+        z.avail_out = sizeof chunk;
+        result = deflate(&z, flush);
+        part.bytes.insert(part.bytes.end(), chunk, chunk + (sizeof chunk - z.avail_out));
+      } while (z.avail_out == 0 && result == Z_OK);
+      ok = ok && z.avail_in == 0 &&
+           (flush == Z_FINISH ? result == Z_STREAM_END : result == Z_OK || result == Z_BUF_ERROR);
+    };
+    static const Bytef kFilterNone = 0;
+    for (int y = part.first; ok && y < part.end; ++y) {
+      feed(&kFilterNone, 1, Z_NO_FLUSH);
+      feed(rows.constScanLine(y), rowBytes, Z_NO_FLUSH);
+    }
+    feed(nullptr, 0, last ? Z_FINISH : Z_SYNC_FLUSH);
+    deflateEnd(&z);
+    part.ok = ok;
+  };
+  {
+    // Threads end with their strip; the joins below bound their life to this call. A
+    // thread that cannot be started leaves its strip (and the rest) to this one.
+    std::vector<std::thread> workers;
+    size_t started = 0;
+    try {
+      for (; started + 1 < parts.size(); ++started) {
+        workers.emplace_back(deflateStrip, std::ref(parts[started]), false);
+      }
+    } catch (const std::system_error&) {
+    }
+    for (size_t i = started; i < parts.size(); ++i) deflateStrip(parts[i], i + 1 == parts.size());
+    for (std::thread& w : workers) w.join();
+  }
+  out = {0x78, 0x01};   // deflate, 32 KiB window, fastest level, no dictionary
+  uLong adler = 1;
+  for (const Strip& part : parts) {
+    if (!part.ok) return false;
+    out.insert(out.end(), part.bytes.begin(), part.bytes.end());
+    adler = adler32_combine(adler, part.adler,
+                            static_cast<z_off_t>(part.end - part.first) * (rowBytes + 1));
+  }
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<uint8_t>(adler >> shift));
+  return true;
+}
+
+// The file through libpng: signature, header, the image data as one chunk, end. libpng's
+// error handler jumps back here; nothing with a destructor is made after the setjmp.
+static bool WritePngChunks(FILE* file, const QImage& rows, bool alpha,
+                           const std::vector<uint8_t>& data) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!png) return false;
+  png_infop info = png_create_info_struct(png);
+  if (!info || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, info ? &info : nullptr);
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(rows.width()),
+               static_cast<png_uint_32>(rows.height()), 8,
+               alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  static const png_byte kData[5] = "IDAT";
+  static const png_byte kEnd[5] = "IEND";
+  png_write_chunk(png, kData, data.data(), data.size());
+  png_write_chunk(png, kEnd, nullptr, 0);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
 bool WritePngFile(const QImage& image, const std::string& path) {
   if (image.isNull()) return false;
-  png_image png;
-  std::memset(&png, 0, sizeof png);
-  png.version = PNG_IMAGE_VERSION;
-  png.width = static_cast<png_uint_32>(image.width());
-  png.height = static_cast<png_uint_32>(image.height());
-  QImage rows;
-  if (image.hasAlphaChannel()) {
-    rows = image.convertToFormat(QImage::Format_ARGB32);
-    png.format = kPngPixelFormat;
-  } else {
-    rows = image.convertToFormat(QImage::Format_RGB888);   // bytes R, G, B
-    png.format = PNG_FORMAT_RGB;
-  }
+  const bool alpha = image.hasAlphaChannel();
+  // Bytes R, G, B (and A, not premultiplied) in memory order, as the file stores them.
+  const QImage rows =
+      image.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
   if (rows.isNull()) return false;
-  const bool ok = png_image_write_to_file(&png, path.c_str(), 0, rows.constBits(),
-                                          static_cast<png_int_32>(rows.bytesPerLine()),
-                                          nullptr) != 0;
-  png_image_free(&png);
+  const size_t rowBytes = static_cast<size_t>(rows.width()) * (alpha ? 4 : 3);
+  std::vector<uint8_t> data;
+  if (!DeflateRows(rows, rowBytes, data)) return false;
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return false;
+  bool ok = WritePngChunks(file, rows, alpha, data);
+  ok = std::fflush(file) == 0 && ok && std::ferror(file) == 0;
+  ok = std::fclose(file) == 0 && ok;
   if (!ok) std::remove(path.c_str());
   return ok;
 }

@@ -216,6 +216,49 @@ TEST_F(DrawTest, PngDecodesAndRoundTripsEveryPixel) {
   EXPECT_EQ(ReadAll("none.png"), "");
 }
 
+// The pixels of an image, row by row, read in one pass.
+static std::vector<int64_t> AllPixels(int64_t image) {
+  std::vector<int64_t> pixels;
+  if (!plat::StartDrawing(plat::ImageTarget(image))) return pixels;
+  for (int y = 0; y < plat::ImageHeight(image); ++y) {
+    for (int x = 0; x < plat::ImageWidth(image); ++x) pixels.push_back(plat::Point(x, y));
+  }
+  plat::StopDrawing();
+  return pixels;
+}
+
+// The writer packs the rows in strips on several threads; whatever the size, the strips
+// must join into one image with nothing lost or moved: flat fills (long repeats), noise
+// (no repeats), and images with fewer rows than strips.
+TEST_F(DrawTest, PngKeepsEveryPixelWhateverTheImageSize) {
+  ProgramFolder folder;
+  const struct {
+    int width, height;
+  } sizes[] = {{1, 1}, {640, 3}, {5, 2}, {1000, 700}};
+  for (const auto& size : sizes) {
+    SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
+    ASSERT_EQ(plat::CreateImage(1, size.width, size.height, 24, 0x404040), 1);
+    ASSERT_TRUE(plat::StartDrawing(plat::ImageTarget(1)));
+    uint32_t noise = 12345;
+    for (int y = 0; y < size.height; ++y) {
+      for (int x = 0; x < size.width; ++x) {
+        noise = noise * 1103515245u + 12345u;
+        if ((y / 16) % 2 == 0) {
+          plat::Plot(x, y, (noise >> 8) & 0xFFFFFF);
+        } else if (x % 50 == 0) {
+          plat::Plot(x, y, 0x0000FF);
+        }
+      }
+    }
+    plat::StopDrawing();
+    ASSERT_TRUE(plat::SaveImagePng(1, "size.png"));
+    ASSERT_EQ(plat::LoadImage(2, "size.png"), 2);
+    ASSERT_EQ(plat::ImageWidth(2), size.width);
+    ASSERT_EQ(plat::ImageHeight(2), size.height);
+    EXPECT_TRUE(AllPixels(2) == AllPixels(1));
+  }
+}
+
 TEST_F(DrawTest, JpegDecodesColoursInTheirOrder) {
   ProgramFolder folder;
   ASSERT_EQ(LoadBytes(1, Bytes(kJpegBands)), 1);

@@ -3,9 +3,12 @@
 // text metrics are the font's own, the same offscreen and on any display: layouts and
 // hit areas are computed from them.
 #include <QFont>
+#include <QFontMetrics>
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <unordered_map>
 
 #include "platform/draw_internal.h"
 #include "platform/ui_internal.h"
@@ -52,6 +55,20 @@ const QFont& FontFor(int64_t font) {
 uint64_t FontGeneration(int64_t font) {
   auto it = gFontGenerations.find(font);
   return it == gFontGenerations.end() ? 0 : it->second;
+}
+
+int TextAdvance(int64_t font, std::string_view text) {
+  // Keyed by the font's generation (0 for the default font), so a font loaded again
+  // under its number is measured anew. Shaping a text costs far more than this lookup.
+  static std::unordered_map<std::string, int> widths;
+  const uint64_t generation = gFonts.count(font) != 0 ? FontGeneration(font) : 0;
+  std::string key(reinterpret_cast<const char*>(&generation), sizeof generation);
+  key.append(text);
+  if (const auto it = widths.find(key); it != widths.end()) return it->second;
+  if (widths.size() >= 8192) widths.clear();   // bounded: texts with live numbers change
+  const int width = QFontMetrics(FontFor(font)).horizontalAdvance(uidetail::ToQ(text));
+  widths.emplace(std::move(key), width);
+  return width;
 }
 
 }  // namespace drawdetail

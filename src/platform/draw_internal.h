@@ -84,6 +84,9 @@ int64_t BgrOf(QRgb pixel);
 const QFont& FontFor(int64_t font);
 // A number that changes whenever the font of that number is loaded or freed.
 uint64_t FontGeneration(int64_t font);
+// The advance width in pixels of a text in a numbered font (0: the default font),
+// remembered: layouts measure the same texts at every frame. Main thread.
+int TextAdvance(int64_t font, std::string_view text);
 
 // --- image generations and frame fingerprints (draw_fingerprint.cpp)
 // Gives the image a new generation (its pixels may have changed).

@@ -68,7 +68,8 @@ QPainter* BlendPainter() {
 }
 
 // The font of the open pass; the default font outside a pass.
-const QFont& PassFont() { return drawdetail::FontFor(gPass.open ? gPass.font : 0); }
+int64_t PassFontNumber() { return gPass.open ? gPass.font : 0; }
+const QFont& PassFont() { return drawdetail::FontFor(PassFontNumber()); }
 
 }  // namespace
 
@@ -197,15 +198,15 @@ void Circle(int x, int y, int radius, int64_t colour) {
 
 int DrawText(int x, int y, std::string_view text, int64_t colour, int64_t background) {
   if (!gPass.open || !ApplicationReady()) return x;
-  const QString s = uidetail::ToQ(text);
-  const QFontMetrics metrics(PassFont());
-  const int width = metrics.horizontalAdvance(s);
+  const int width = drawdetail::TextAdvance(PassFontNumber(), text);
   if (gPass.record) {
     drawdetail::FoldInts({kOpText, x, y, colour, background});
     drawdetail::FoldText(text);
   }
   QPainter* p = BlendPainter();
   if (!p) return x + width;
+  const QString s = uidetail::ToQ(text);
+  const QFontMetrics metrics(PassFont());
   if (gPass.mode != kDrawTransparentText) {
     const QColor box = PassColour(background);
     FillPainter()->fillRect(QRect(x, y, width, metrics.height()), box);
@@ -236,7 +237,7 @@ void DrawRotatedText(int x, int y, std::string_view text, int64_t colour) {
 
 int TextWidth(std::string_view text) {
   if (!ApplicationReady()) return 0;
-  return QFontMetrics(PassFont()).horizontalAdvance(uidetail::ToQ(text));
+  return drawdetail::TextAdvance(PassFontNumber(), text);
 }
 
 int TextHeight(std::string_view /*text*/) {

@@ -18,6 +18,7 @@
 #include "ribbon/ribbon_state.h"
 #include "support/scripted_ui.h"
 #include "tracer/trx_commands.h"
+#include "tracer/trx_devices.h"
 #include "tracer/trx_direct_entry.h"
 #include "tracer/trx_state.h"
 
@@ -153,6 +154,33 @@ TEST_F(TracerCommandsTest, PowerLimitPromptTakesOnlyAFiniteLimitOfZeroOrMore) {
     EXPECT_EQ(plat::ShownDialogs()[0].title, "Power Limit");
     EXPECT_EQ(plat::ShownDialogs()[0].text, "Enter power limit in Watts:");
     EXPECT_EQ(plat::ShownDialogs()[0].defaultText, "10");
+  }
+}
+
+TEST_F(TracerCommandsTest, EachDeviceTypeIdReachesItsOwnButton) {
+  for (int64_t k = 0; k < kTrxDeviceTypeButtons; ++k) {
+    const ButtonHitIds ids = ALL_TrxDeviceTypeHitIds(k);
+    const std::string key = kTrxDeviceTypes[k].key;
+    for (const int64_t id : {ids.ribbon, ids.panel}) {
+      SCOPED_TRACE(key + " selected by " + std::to_string(id));
+      ASSERT_TRUE(ALL_InitialiseGlobals());
+      activeInstrument = "TRX803";
+      maxCurrentID = 40;   // out of range: only the apply brings it back
+      Press(id);
+      EXPECT_EQ(HelpTopic, 1);
+      EXPECT_EQ(TRX_DeviceType, key);
+      EXPECT_EQ(maxCurrentID, 26);
+    }
+    SCOPED_TRACE(key + " dot");
+    ASSERT_TRUE(ALL_InitialiseGlobals());
+    activeInstrument = "TRX803";
+    maxCurrentID = 40;
+    const int64_t shown = RibbonShown[ids.panel];
+    Press(ids.dot);
+    EXPECT_EQ(HelpTopic, 1);
+    EXPECT_EQ(RibbonShown[ids.panel], 1 - shown);
+    EXPECT_EQ(TRX_DeviceType, "");
+    EXPECT_EQ(maxCurrentID, 40);
   }
 }
 

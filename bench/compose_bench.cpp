@@ -24,6 +24,8 @@
 #include "platform/ui.h"
 #include "ribbon/compose.h"
 #include "ribbon/ribbon_actions.h"
+#include "tracer/trx_graph.h"
+#include "tracer/trx_state.h"
 
 namespace {
 
@@ -60,19 +62,24 @@ class Program {
   bool Started() const { return started_; }
 
  private:
-  // 25 curves of 1000 points across the graph area, as a sweep leaves them.
+  // 25 steps of 1000 entries in the curve tracer's run, as a sweep leaves them: the
+  // redraw turns the run into traces, whatever quantities the graph shows.
   static void FillTraces() {
-    for (int64_t t = 0; t < kTraces; ++t) {
-      TracePointCount[t] = kPoints;
-      TraceColour[t] = 0xFF000000 | DefaultTraceColours[t % kDefaultTraceColourSlots];
-      TraceWidth[t] = 2.0;
-      TraceStyle[t] = "Solid";
-      TraceName[t] = "Step " + std::to_string(t + 1);
-      for (int64_t i = 0; i < kPoints; ++i) {
-        const double f = static_cast<double>(i) / (kPoints - 1);
-        TraceX[t][i] = 340 + 700 * f;
-        TraceY[t][i] = 800 - 600 * (1 - std::exp(-6 * f)) * (t + 1) / kTraces;
+    for (const char* code : {"vr", "vb", "vc", "tvb", "ir", "ib", "ic", "tib"}) {
+      auto* values = const_cast<TrxRunArray*>(TRX_RunArrayOf(code));
+      if (values == nullptr) continue;
+      for (int64_t t = 0; t < kTraces; ++t) {
+        for (int64_t i = 0; i <= kPoints; ++i) {
+          const double f = static_cast<double>(i) / kPoints;
+          (*values)[t][i] = code[1] == 'c' && code[0] == 'i'
+                                ? 0.01 * (1 - std::exp(-6 * f)) * (t + 1) / kTraces
+                                : 10 * f + 0.001 * t;
+        }
       }
+    }
+    for (int64_t t = 0; t < kTraces; ++t) {
+      TRX_RunCount[t] = kPoints;   // the entry at the count takes no part
+      for (int64_t i = 0; i <= kPoints; ++i) TRX_RunStatus[t][i] = 0;
     }
   }
 
@@ -110,6 +117,11 @@ void Timed(benchmark::State& state, Body body) {
 void BM_ComposeChangedFrame(benchmark::State& state) {
   if (!TheProgram().Started()) {
     state.SkipWithError("start-up failed");
+    return;
+  }
+  ALL_RunRedrawChain();
+  if (TracePointCount[kTraces - 1] != kPoints) {
+    state.SkipWithError("the run did not become traces");
     return;
   }
   int64_t k = 0;

@@ -27,15 +27,13 @@ Fingerprint gPrint;                                          // main thread
 uint64_t gGenerationCounter = 0;                             // last generation given out
 std::unordered_map<const QImage*, uint64_t> gGenerations;    // by the stored pixels
 
-// A bijective 64-bit mixer (splitmix64's finaliser): every folded word changes the
-// whole digest, and the order of the words matters.
-uint64_t Mix(uint64_t x) {
-  x ^= x >> 30;
-  x *= 0xBF58476D1CE4E5B9ull;
-  x ^= x >> 27;
-  x *= 0x94D049BB133111EBull;
-  x ^= x >> 31;
-  return x;
+// One step of the digest: for a given word a bijection of the digest (xor, an odd
+// multiplier, a rotation that carries the high bits down, a constant), so a frame that
+// differs from another in one word always differs in its digest, and the order of the
+// words matters. Cheap on purpose: an unchanged frame with full traces folds some
+// hundred thousand words at every redraw.
+uint64_t Step(uint64_t digest, uint64_t word) {
+  return std::rotl((digest ^ word) * 0x9E3779B97F4A7C15ull, 27) + 0x632BE59BD9B4E019ull;
 }
 
 }  // namespace
@@ -59,7 +57,7 @@ bool FingerprintingNumber(int64_t number) { return gPrint.active && number == gP
 
 bool DryFingerprint() { return gPrint.active && gPrint.dry; }
 
-void Fold(uint64_t value) { gPrint.digest = Mix(gPrint.digest ^ value); }
+void Fold(uint64_t value) { gPrint.digest = Step(gPrint.digest, value); }
 
 void FoldInts(std::initializer_list<int64_t> values) {
   for (int64_t v : values) Fold(static_cast<uint64_t>(v));

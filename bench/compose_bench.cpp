@@ -5,7 +5,6 @@
 // Counters: ms per frame or capture, and its share of the 16 ms frame period.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -24,6 +23,7 @@
 #include "platform/ui.h"
 #include "ribbon/compose.h"
 #include "ribbon/ribbon_actions.h"
+#include "support/program_folder.h"
 #include "tracer/trx_graph.h"
 #include "tracer/trx_state.h"
 
@@ -41,24 +41,13 @@ class Program {
  public:
   Program() {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    folder_ = fs::temp_directory_path() / ("zelo-compose-bench-" + std::to_string(getpid()));
-    fs::create_directories(folder_ / "results");
-    const fs::path assets = fs::path(plat::ProgramFolder()) / ".." / "app";
-    std::error_code ec;
-    for (const char* sub : {"graphics", "languages", "help"}) {
-      fs::copy(assets / sub, folder_ / sub, fs::copy_options::recursive, ec);
-    }
-    plat::SetWorkingFolder(folder_.string());
+    fs::create_directories("results");
     // No instrument's calibration file here: its message boxes answer without a user.
     plat::EnableScripting(true);
     started_ = ALL_StartProgram() == 1 && ScreenOpenFlag == 1;
     FillTraces();
   }
-  ~Program() {
-    ALL_EndProgram();
-    std::error_code ec;
-    fs::remove_all(folder_, ec);
-  }
+  ~Program() { ALL_EndProgram(); }
   bool Started() const { return started_; }
 
  private:
@@ -83,7 +72,7 @@ class Program {
     }
   }
 
-  fs::path folder_;
+  testsupport::ProgramFolder folder_{true};   // made before the program starts
   bool started_ = false;
 };
 

@@ -4,14 +4,13 @@
 // folder. Counters: the file's size and the peak resident memory of the step above
 // what the process held before it (the kernel's high-water mark, reset per step).
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "support/program_folder.h"
 #include "app/globals.h"
 #include "common/common_state.h"
 #include "common/pipeline.h"
@@ -21,7 +20,6 @@
 #include "signature/sgx_session_files.h"
 #include "signature/sgx_state.h"
 
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -45,23 +43,8 @@ void ResetPeak() {
 }
 
 // A temporary working folder for the whole run.
-struct Scratch {
-  Scratch() {
-    std::string templ = (fs::temp_directory_path() / "zelo-bench-XXXXXX").string();
-    if (!mkdtemp(templ.data())) std::abort();
-    path = templ;
-    fs::current_path(path);
-  }
-  ~Scratch() {
-    std::error_code ec;
-    fs::current_path(fs::temp_directory_path(), ec);
-    fs::remove_all(path, ec);
-  }
-  std::string path;
-};
-
-Scratch& TheScratch() {
-  static Scratch scratch;
+testsupport::ProgramFolder& TheScratch() {
+  static testsupport::ProgramFolder scratch;
   return scratch;
 }
 

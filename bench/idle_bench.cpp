@@ -5,15 +5,14 @@
 // size stands in for the composition, so that every redraw shows a frame (the cost of
 // showing frames). Prints the ratio; exit status 1 when it is too high.
 #include <sys/resource.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 
 #include "app/app.h"
+#include "support/program_folder.h"
 #include "core/core_state.h"
 #include "app/main_loop.h"
 #include "graph/graph_state.h"
@@ -22,7 +21,6 @@
 #include "platform/files.h"
 #include "platform/ui.h"
 
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -62,15 +60,7 @@ int main(int argc, char** argv) {
   const bool frames = argc > 2 && std::string(argv[2]) == "frames";
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
 
-  // A fresh program folder with the program's assets (built beside the benchmarks).
-  const fs::path folder = fs::temp_directory_path() / ("zelo-idle-bench-" + std::to_string(getpid()));
-  fs::create_directories(folder);
-  const fs::path assets = fs::path(plat::ProgramFolder()) / ".." / "app";
-  std::error_code ec;
-  for (const char* sub : {"graphics", "languages", "help"}) {
-    if (fs::exists(assets / sub)) fs::copy(assets / sub, folder / sub, fs::copy_options::recursive, ec);
-  }
-  plat::SetWorkingFolder(folder.string());
+  const testsupport::ProgramFolder folder(true);   // with the program's assets
   // No instrument's calibration file here: its message boxes answer without a user.
   plat::EnableScripting(true);
 
@@ -92,7 +82,6 @@ int main(int argc, char** argv) {
   const bool shown = ScreenOpenFlag == 1;
 
   ALL_EndProgram();
-  fs::remove_all(folder, ec);
 
   const double ratio = cpu / wall;
   std::printf("idle %s: %.2f s wall, %.3f s CPU, %ld passes (%.0f per second), display %s%s\n",

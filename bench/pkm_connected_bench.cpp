@@ -17,6 +17,7 @@
 #include <string>
 
 #include "app/app.h"
+#include "support/program_folder.h"
 #include "core/core_state.h"
 #include "app/main_loop.h"
 #include "core/settings.h"
@@ -82,15 +83,8 @@ int main(int argc, char** argv) {
   const double seconds = argc > 1 ? std::atof(argv[1]) : kDefaultSeconds;
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
 
-  const fs::path folder = fs::temp_directory_path() / ("zelo-pkm-bench-" + std::to_string(getpid()));
-  fs::create_directories(folder / "settings");
-  const fs::path assets = fs::path(plat::ProgramFolder()) / ".." / "app";
-  std::error_code ec;
-  for (const char* sub : {"graphics", "languages", "help"}) {
-    if (fs::exists(assets / sub)) fs::copy(assets / sub, folder / sub, fs::copy_options::recursive, ec);
-  }
-  plat::SetWorkingFolder(folder.string());
-  std::ofstream(folder / "settings" / "system_settings.json")
+  const testsupport::ProgramFolder folder(true);   // with the program's assets
+  std::ofstream("settings/system_settings.json")
       << R"({"general": {"activeInstrument": "PKM600"}, "pkm": {"pkm600ComPort": )" << kCom << "}}";
 
   if (ALL_StartProgram() == 0) {
@@ -125,7 +119,6 @@ int main(int argc, char** argv) {
 
   ALL_EndProgram();
   instrument.reset();
-  fs::remove_all(folder, ec);
 
   std::printf("PKM600 connected at 20 Hz: %.2f s wall, %.3f s CPU (simulator excluded), %ld passes "
               "(%.0f per second), %lld packets (%.1f per second), download %s, display %s\n",

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <random>
 #include <set>
 #include <sstream>
 #include <string>
@@ -23,6 +22,7 @@
 #include "links/service_thread.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "support/program_folder.h"
 #include "sim/pty_peer.h"
 
 namespace {
@@ -59,11 +59,6 @@ int64_t ThreadCpuNs(const std::string& tid) {
 class BenchLink {
  public:
   BenchLink() {
-    std::random_device random;
-    folder_ = std::filesystem::temp_directory_path() / ("zelo-bench-" + std::to_string(random()));
-    std::filesystem::create_directories(folder_);
-    previous_ = plat::WorkingFolder();
-    plat::SetWorkingFolder(folder_.string());
     ALL_InitialiseGlobals();
     peer_ = std::make_unique<sim::PtyPeer>(kCom);
     activeInstrument = "TRX803";
@@ -78,9 +73,6 @@ class BenchLink {
   ~BenchLink() {
     ALL_EndUsbComService();
     peer_.reset();
-    plat::SetWorkingFolder(previous_);
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
   }
 
   bool Ok() const { return ok_; }
@@ -88,8 +80,7 @@ class BenchLink {
   int64_t ServiceCpuNs() const { return ThreadCpuNs(serviceTid_); }
 
  private:
-  std::filesystem::path folder_;
-  std::string previous_;
+  testsupport::ProgramFolder folder_;   // first made, last removed
   std::unique_ptr<sim::PtyPeer> peer_;
   std::string serviceTid_;
   bool ok_ = false;

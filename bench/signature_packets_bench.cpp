@@ -10,7 +10,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <set>
 #include <string>
 #include <thread>
@@ -20,6 +19,7 @@
 #include "links/ftdi_link.h"
 #include "links/links_state.h"
 #include "platform/files.h"
+#include "support/program_folder.h"
 #include "platform/ftdi.h"
 #include "signature/sgx_comms.h"
 #include "signature/sgx_link.h"
@@ -69,11 +69,6 @@ int64_t ThreadCpuNs(const std::string& tid) {
 class BenchInstrument {
  public:
   explicit BenchInstrument(bool connect) {
-    std::random_device random;
-    folder_ = std::filesystem::temp_directory_path() / ("zelo-bench-" + std::to_string(random()));
-    std::filesystem::create_directories(folder_);
-    previous_ = plat::WorkingFolder();
-    plat::SetWorkingFolder(folder_.string());
     ALL_InitialiseGlobals();
     activeInstrument = "SGX540";
     ok_ = fake_.ok();
@@ -92,9 +87,6 @@ class BenchInstrument {
     SGX_EndCommsThread();
     SGX_CloseFtdi();
     plat::FtdiUnload();
-    plat::SetWorkingFolder(previous_);
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
   }
 
   bool Ok() const { return ok_; }
@@ -111,8 +103,7 @@ class BenchInstrument {
   }
 
  private:
-  std::filesystem::path folder_;
-  std::string previous_;
+  testsupport::ProgramFolder folder_;   // first made, last removed
   sim::FakeD2xx fake_;
   bool ok_ = false;
 };

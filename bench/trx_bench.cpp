@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +22,7 @@
 #include "links/serial_link.h"
 #include "links/service_thread.h"
 #include "platform/files.h"
+#include "support/program_folder.h"
 #include "sim/trx_sim.h"
 #include "ribbon/ribbon_state.h"
 #include "tracer/trx_data_files.h"
@@ -74,11 +74,6 @@ BENCHMARK(BM_DecodeStatusFrames)->Arg(0)->Arg(1)->ArgName("ramping");
 class BenchTracer {
  public:
   BenchTracer() {
-    std::random_device random;
-    folder_ = std::filesystem::temp_directory_path() / ("zelo-bench-" + std::to_string(random()));
-    std::filesystem::create_directories(folder_);
-    previous_ = plat::WorkingFolder();
-    plat::SetWorkingFolder(folder_.string());
     ALL_InitialiseGlobals();
     activeInstrument = "TRX803";
     trx803ComPort = kCom;
@@ -100,16 +95,12 @@ class BenchTracer {
   ~BenchTracer() {
     ALL_EndUsbComService();
     sim_.reset();
-    plat::SetWorkingFolder(previous_);
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
   }
 
   bool Ok() const { return ok_; }
 
  private:
-  std::filesystem::path folder_;
-  std::string previous_;
+  testsupport::ProgramFolder folder_;   // first made, last removed
   std::unique_ptr<sim::TrxSim> sim_;
   bool ok_ = false;
 };

@@ -132,6 +132,12 @@ TEST_F(DrawTest, FontsMeasureTheSameEveryTime) {
   EXPECT_NE(measure(0), plain);
   EXPECT_EQ(measure(0).first, plat::TextWidth(text));   // outside a pass: the default font
   EXPECT_EQ(plat::TextWidth(""), 0);
+  // Widths are remembered per font: a font loaded again under its number at another
+  // size is measured anew, and so is one freed (the default font takes its place).
+  ASSERT_EQ(plat::LoadFont(1, "Calibri", 22), 1);
+  EXPECT_GT(measure(1).first, plain.first);
+  plat::FreeFont(1);
+  EXPECT_EQ(measure(1), measure(0));
 }
 
 TEST_F(DrawTest, TextSitsAtItsTopLeftCorner) {

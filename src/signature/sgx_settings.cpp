@@ -14,6 +14,7 @@
 #include "signature/sgx_main.h"
 #include "signature/sgx_state.h"
 #include "signature/status_images.h"
+#include "signature/testplan/sgx_plan_table.h"
 #include "signature/testplan/sgx_testplan.h"
 
 namespace {
@@ -47,12 +48,6 @@ static_assert(std::size(kStartupKeys) == 16, "mode, view, plan, eight recent pla
 // A file that can be opened for reading (not a folder).
 bool Readable(const std::string& path) { return plat::FileSize(path) >= 0; }
 
-// A cell of the open test plan, "" where the table has none.
-std::string PlanCell(size_t row, size_t column) {
-  if (row >= std::size(SGX_TestPlan) || column >= std::size(SGX_TestPlan[row])) return {};
-  return SGX_TestPlan[row][column];
-}
-
 }  // namespace
 
 int64_t SGX_LoadSettings() {
@@ -73,7 +68,7 @@ int64_t SGX_LoadSettings() {
   }
   SGX_LoadTestPlanFile(SGX_TestPlanFileName);
 
-  const std::string photo = PlanCell(1, 13);
+  const std::string photo = SGX_PlanCell(1, 13);
   const bool photoLoaded = !photo.empty() && plat::LoadImage(kSgxPcbImage, photo) != 0;
   SGX_PcbImageLoaded = photoLoaded ? photo : "";
 

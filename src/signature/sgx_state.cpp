@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "signature/sgx_colours.h"
+#include "signature/testplan/sgx_plan_table.h"
 
 namespace {
 
@@ -22,8 +23,6 @@ constexpr int64_t kLevelAmplitudes[kLevelRows] = {0,    200,  400,  600,   800, 
 }  // namespace
 
 std::mutex SGX_DataMutex;
-
-std::string SGX_TestPlan[kTestPlanColumns][kTestPlanRows];
 
 std::atomic<int64_t> SGX_CommsCommandFlag;
 std::atomic<int64_t> SGX_CommsHold;
@@ -120,9 +119,7 @@ std::vector<double> SessionCurrent;
 std::vector<std::string> SessionTimestamp;
 
 void SGX_ResetState() {
-  for (auto& row : SGX_TestPlan) {
-    for (std::string& text : row) text.clear();
-  }
+  SGX_ResetPlanTable(1, kPlanLayoutColumns);
 
   SGX_CommsCommandFlag = 0;
   SGX_CommsHold = 0;

@@ -14,17 +14,12 @@
 
 #include "platform/threads.h"
 
-constexpr int64_t kTestPlanColumns = 2;
-constexpr int64_t kTestPlanRows = 577;       // records 0..576
 constexpr int64_t kSignaturePoints = 129;    // points 0..128; a signature uses 1..64
 constexpr int64_t kRecentPlans = 8;          // entries of the recent test-plan list
 
 // Lock around the raw points and NewPacketFlag (links), shared by the comms thread and
 // the main thread.
 extern std::mutex SGX_DataMutex;
-
-// Test plan texts, [row][column] as the test-plan code sizes them. Main thread.
-extern std::string SGX_TestPlan[kTestPlanColumns][kTestPlanRows];
 
 // --- the comms thread and the link (flags polled across threads are atomics)
 

@@ -16,6 +16,7 @@
 #include "power/pwx_state.h"
 #include "ribbon/ribbon_state.h"
 #include "signature/sgx_state.h"
+#include "signature/testplan/sgx_plan_table.h"
 #include "tracer/trx_state.h"
 
 namespace {
@@ -179,7 +180,7 @@ void Scribble() {
   PWX_ReadoutBox[128][8] = 5;
   PWX_ReadoutUnit[128] = "V";
   PWX_CloseWindowRequest = 1;
-  SGX_TestPlan[1][576] = "R12";
+  SGX_SetPlanCell(1, 700, "R12");
   SGX_FrozenY2[128] = 2.5f;
   SGX_Amplitude = 200.0f;
 }
@@ -245,7 +246,9 @@ TEST(InitialiseGlobals, SecondPassRestoresEverythingAndKeepsTheBuffers) {
   EXPECT_EQ(PWX_ReadoutBox[128][8], 0);
   EXPECT_EQ(PWX_ReadoutUnit[128], "");
   EXPECT_EQ(PWX_CloseWindowRequest, 0);
-  EXPECT_EQ(SGX_TestPlan[1][576], "");
+  EXPECT_EQ(SGX_PlanCell(1, 700), "");
+  EXPECT_EQ(SGX_PlanLastRow(), 1);
+  EXPECT_EQ(SGX_PlanLastColumn(), 576);
   EXPECT_EQ(SGX_FrozenY2[128], 0.0f);
 }
 

@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/app.h"
+#include "app/startup.h"
 #include "app/model_table.h"
 #include "core/core_state.h"
 #include "core/settings.h"
@@ -24,7 +24,7 @@
 #include "ribbon/compose.h"
 #include "ribbon/ribbon_actions.h"
 #include "support/program_folder.h"
-#include "tracer/trx_graph.h"
+#include "tracer/trx_extents.h"
 #include "tracer/trx_state.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/app.h"
+#include "app/startup.h"
 #include "support/program_folder.h"
 #include "core/core_state.h"
 #include "app/main_loop.h"

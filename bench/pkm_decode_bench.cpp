@@ -15,7 +15,7 @@
 #include "links/links_state.h"
 #include "picoammeter/calibration/pkm_cal_state.h"
 #include "picoammeter/pkm_decode.h"
-#include "picoammeter/pkm_download.h"
+#include "picoammeter/calibration/pkm_download.h"
 #include "picoammeter/pkm_state.h"
 #include "sim/pty_peer.h"
 

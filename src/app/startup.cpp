@@ -1,5 +1,5 @@
 // Start-up and end of the program.
-#include "app/app.h"
+#include "app/startup.h"
 
 #include <algorithm>
 #include <cstdio>

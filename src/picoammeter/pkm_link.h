@@ -4,7 +4,7 @@
 #pragma once
 #include "links/link_profile.h"
 #include "picoammeter/pkm_decode.h"
-#include "picoammeter/pkm_download.h"
+#include "picoammeter/calibration/pkm_download.h"
 #include "picoammeter/pkm_registers.h"
 
 // The picoammeters' serial link: 16-byte packets (each also raises NewPacketFlag)

@@ -5,7 +5,7 @@
 
 #include "picoammeter/calibration/pkm_cal_state.h"
 #include "picoammeter/pkm_controls.h"
-#include "picoammeter/pkm_download.h"
+#include "picoammeter/calibration/pkm_download.h"
 
 int64_t PKM_Ch1RangeIndex, PKM_Ch2RangeIndex;
 std::string PKM_Ch1RangeLabel, PKM_Ch2RangeLabel;

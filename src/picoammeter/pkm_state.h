@@ -132,7 +132,7 @@ extern int64_t PKM_CalDownloadIndex;                 // slot of the next word: 0
 extern int64_t PKM_CalDownloadA[kPkmDownloadSlots];  // first copy, words at even slots 0..498
 extern int64_t PKM_CalDownloadB[kPkmDownloadSlots];  // second copy
 extern int64_t PKM_CalStreamCycleCount;              // stream-bit cycles after the load, 0..20
-// What the texts show: a status code (pkm_download.h) and, in bits 8 and up, the word
+// What the texts show: a status code (calibration/pkm_download.h) and, in bits 8 and up, the word
 // slot that some texts print. The main thread turns it into the texts.
 extern std::atomic<int64_t> PKM_CalDownloadStatusCode;
 // Calibration file of the connected model, set by the connect step (CommsMutex held).

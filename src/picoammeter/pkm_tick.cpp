@@ -20,7 +20,7 @@
 #include "picoammeter/calibration/pkm_cal_state.h"
 #include "picoammeter/pkm_autorange.h"
 #include "picoammeter/pkm_controls.h"
-#include "picoammeter/pkm_download.h"
+#include "picoammeter/calibration/pkm_download.h"
 #include "picoammeter/pkm_readouts.h"
 #include "picoammeter/pkm_record.h"
 #include "picoammeter/pkm_registers.h"

@@ -8,6 +8,7 @@
 #include "ribbon/graph_commands.h"
 #include "ribbon/recording.h"
 #include "ribbon/ribbon_buttons.h"
+#include "ribbon/ribbon_graph_buttons.h"
 #include "ribbon/ribbon_state.h"
 
 namespace {

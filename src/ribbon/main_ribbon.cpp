@@ -11,6 +11,7 @@
 #include "platform/draw.h"
 #include "ribbon/compose.h"
 #include "ribbon/ribbon_buttons.h"
+#include "ribbon/ribbon_graph_buttons.h"
 #include "ribbon/ribbon_ids.h"
 #include "ribbon/ribbon_protocol.h"
 #include "ribbon/ribbon_state.h"

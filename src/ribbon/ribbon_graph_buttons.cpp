@@ -2,6 +2,8 @@
 // Slope, Bit Step, hFE/gm, Early and Info (main ribbon and customisation panel), and
 // the self-drawn panel buttons Key X, Key Y, Key L, Key Order, Graph Keys and Cursor
 // Meas. Their actions only change flags and modes, which the drawers read next frame.
+#include "ribbon/ribbon_graph_buttons.h"
+
 #include <string>
 
 #include "common/ui_text.h"

@@ -2,6 +2,7 @@
 #include "ribbon/ribbon_setup.h"
 
 #include "graph/graph_state.h"
+#include "ribbon/ribbon_graph_buttons.h"
 #include "ribbon/ribbon_state.h"
 
 namespace {

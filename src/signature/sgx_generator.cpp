@@ -4,7 +4,7 @@
 #include "core/core_state.h"
 #include "links/links_state.h"
 #include "links/register_frames.h"
-#include "signature/sgx_calibration.h"
+#include "signature/calibration/sgx_calibration.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "links/register_frames.h"
 #include "platform/clock.h"
 #include "platform/ftdi.h"
-#include "signature/sgx_calibration.h"
+#include "signature/calibration/sgx_calibration.h"
 #include "signature/sgx_descriptor.h"
 #include "signature/sgx_generator.h"
 #include "signature/sgx_state.h"

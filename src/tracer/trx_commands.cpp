@@ -12,14 +12,14 @@
 #include "ribbon/ribbon_buttons.h"
 #include "ribbon/ribbon_state.h"
 #include "ribbon/value_request.h"
-#include "tracer/control_values.h"
-#include "tracer/trx_data_files.h"
+#include "tracer/trx_controls.h"
+#include "tracer/trx_device_buttons.h"
 #include "tracer/trx_devices.h"
 #include "tracer/trx_direct_entry.h"
 #include "tracer/trx_graph_title.h"
-#include "tracer/trx_link.h"
 #include "tracer/trx_record.h"
-#include "tracer/trx_ribbon.h"
+#include "tracer/trx_registers.h"
+#include "tracer/trx_runs.h"
 #include "tracer/trx_state.h"
 
 namespace {

@@ -3,6 +3,8 @@
 // tools panel (the optional buttons with their shown/hidden dots, in groups). Both lay
 // their items out with the shared flow cursor inside one drawing pass; the buttons and
 // tiles draw themselves and register their own hit areas.
+#include "tracer/trx_control_panel.h"
+
 #include <initializer_list>
 #include <string_view>
 
@@ -11,11 +13,12 @@
 #include "graph/graph_state.h"
 #include "platform/draw.h"
 #include "ribbon/ribbon_buttons.h"
+#include "ribbon/ribbon_graph_buttons.h"
 #include "ribbon/ribbon_ids.h"
 #include "ribbon/ribbon_protocol.h"
 #include "ribbon/ribbon_state.h"
 #include "tracer/trx_display.h"
-#include "tracer/trx_ribbon.h"
+#include "tracer/trx_device_buttons.h"
 #include "tracer/trx_state.h"
 #include "tracer/trx_tiles.h"
 

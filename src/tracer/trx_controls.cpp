@@ -1,4 +1,6 @@
 // The curve tracer's control values.
+#include "tracer/trx_controls.h"
+
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -7,7 +9,6 @@
 #include "common/units.h"
 #include "core/settings.h"
 #include "ribbon/ribbon_state.h"
-#include "tracer/control_values.h"
 #include "tracer/trx_state.h"
 
 namespace {

@@ -1,6 +1,8 @@
 // The curve tracer's cursor tables on the display: the right panel (cursor positions,
 // then the X- and Y-cursor tables) and the wide table in the strip under the graph,
 // which sizes the strip to its rows.
+#include "tracer/trx_cursor_panels.h"
+
 #include <algorithm>
 #include <iterator>
 #include <string>
@@ -14,7 +16,8 @@
 #include "ribbon/ribbon_protocol.h"
 #include "ribbon/ribbon_state.h"
 #include "ribbon/tiles.h"
-#include "tracer/trx_cursor_tables.h"
+#include "tracer/trx_cursor_text.h"
+#include "tracer/trx_data_table.h"
 #include "tracer/trx_display.h"
 #include "tracer/trx_run_state.h"
 #include "tracer/trx_state.h"

@@ -1,4 +1,6 @@
 // Texts of the curve tracer's cursor tables and of the graph key's step labels.
+#include "tracer/trx_cursor_text.h"
+
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -9,8 +11,7 @@
 #include "core/text.h"
 #include "graph/graph_state.h"
 #include "ribbon/ribbon_state.h"
-#include "tracer/trx_cursor_tables.h"
-#include "tracer/trx_graph.h"
+#include "tracer/trx_extents.h"
 #include "tracer/trx_run_state.h"
 #include "tracer/trx_state.h"
 

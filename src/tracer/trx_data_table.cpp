@@ -1,5 +1,7 @@
 // The drawer of the curve tracer's cursor tables: a header from the shared column
 // tables, banded body rows from TRX_CursorTable, and the step swatches.
+#include "tracer/trx_data_table.h"
+
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -8,7 +10,7 @@
 #include "graph/draw_pass.h"
 #include "graph/graph_state.h"
 #include "platform/draw.h"
-#include "tracer/trx_cursor_tables.h"
+#include "tracer/trx_cursor_text.h"
 #include "tracer/trx_state.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "core/text.h"
 #include "links/byte_order.h"
 #include "links/links_state.h"
-#include "tracer/trx_cal_download.h"
+#include "tracer/calibration/trx_cal_download.h"
 #include "tracer/trx_state.h"
 
 namespace {

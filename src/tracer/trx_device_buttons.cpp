@@ -2,6 +2,8 @@
 // one procedure under the ribbon-button protocol: a 48 x 72 flow item with a picture
 // tinted from "graphics/1x/dut_" + image key + ".png" and the caption under it. The
 // polarities, output and graph-type block of each come from the device-type table.
+#include "tracer/trx_device_buttons.h"
+
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -12,7 +14,6 @@
 #include "ribbon/ribbon_protocol.h"
 #include "ribbon/ribbon_state.h"
 #include "tracer/trx_devices.h"
-#include "tracer/trx_ribbon.h"
 #include "tracer/trx_state.h"
 
 namespace {

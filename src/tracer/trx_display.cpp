@@ -6,6 +6,8 @@
 #include "ribbon/main_ribbon.h"
 #include "ribbon/ribbon_ids.h"
 #include "ribbon/ribbon_state.h"
+#include "tracer/trx_control_panel.h"
+#include "tracer/trx_cursor_panels.h"
 
 namespace {
 

@@ -1,13 +1,14 @@
 // The curve tracer's graph preparation: the data range of the shown run, where each
 // step's curve crosses the four cursors, the step traces' styles, the current gain and
 // the pixels of every point.
+#include "tracer/trx_extents.h"
+
 #include <algorithm>
 #include <string>
 #include <type_traits>
 
 #include "core/text.h"
 #include "graph/graph_state.h"
-#include "tracer/trx_graph.h"
 #include "tracer/trx_run_state.h"
 #include "tracer/trx_state.h"
 

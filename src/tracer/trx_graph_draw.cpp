@@ -7,7 +7,8 @@
 #include "common/ui_text.h"
 #include "graph/graph_state.h"
 #include "graph/grid.h"
-#include "tracer/trx_graph.h"
+#include "tracer/trx_cursor_text.h"
+#include "tracer/trx_extents.h"
 #include "tracer/trx_state.h"
 
 namespace {

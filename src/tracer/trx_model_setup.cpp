@@ -3,9 +3,11 @@
 
 #include "core/core_state.h"
 #include "ribbon/ribbon_setup.h"
-#include "tracer/control_values.h"
-#include "tracer/trx_data_files.h"
-#include "tracer/trx_ribbon.h"
+#include "tracer/calibration/trx_cal_file.h"
+#include "tracer/trx_controls.h"
+#include "tracer/trx_device_buttons.h"
+#include "tracer/trx_runs.h"
+#include "tracer/trx_test_configs.h"
 
 namespace {
 

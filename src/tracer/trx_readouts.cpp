@@ -1,6 +1,8 @@
 // The curve tracer's small read-outs: the live read-out texts of the ribbon tiles and
 // the status box, the settings summary of the shown run for the graph's overlay, and
 // the framed status box of the status tile.
+#include "tracer/trx_readouts.h"
+
 #include <cmath>
 #include <mutex>
 #include <string>
@@ -16,8 +18,7 @@
 #include "platform/draw.h"
 #include "platform/numtext.h"
 #include "tracer/trx_display.h"
-#include "tracer/trx_graph.h"
-#include "tracer/trx_panels.h"
+#include "tracer/trx_extents.h"
 #include "tracer/trx_run_state.h"
 #include "tracer/trx_state.h"
 

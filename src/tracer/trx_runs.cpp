@@ -10,7 +10,6 @@
 #include "core/text.h"
 #include "platform/files.h"
 #include "platform/numtext.h"
-#include "tracer/trx_data_files.h"
 #include "tracer/trx_devices.h"
 #include "tracer/trx_record.h"
 #include "tracer/trx_run_state.h"

@@ -1,8 +1,7 @@
 // The run browser and the reader of stored run records: opens the run numbered
 // TRX_SampleRunNumber (kept within the runs that exist), reads its record back into the
 // run arrays, the plan set and the run's metadata, and restores the graph title, graph
-// type, step source and test configuration that belong to it. TRX_OpenSampleRun is
-// declared in trx_data_files.h. Main thread only.
+// type, step source and test configuration that belong to it. Main thread only.
 #pragma once
 #include <cstdint>
 #include <string_view>
@@ -24,3 +23,7 @@ int64_t TRX_SplitCsvLine(std::string_view line);
 // of the run's first step ("V": ib->vb, ic->vc, ir->vr, tib->tvb; "I" the other way;
 // compared in lower case, the output exactly). Pure.
 std::string TRX_AdaptStepSource(std::string_view stepSource, std::string_view output);
+
+// Clamps TRX_SampleRunNumber to 1 .. the number of run files in "sampleruns_TRX/",
+// reads that run's CSV record and shows it. Main thread. Returns 0.
+int64_t TRX_OpenSampleRun();

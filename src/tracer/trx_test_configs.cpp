@@ -6,7 +6,6 @@
 
 #include "common/csv_table.h"
 #include "core/text.h"
-#include "tracer/trx_data_files.h"
 #include "tracer/trx_state.h"
 
 namespace {

@@ -34,8 +34,10 @@ const char* TRX_QuantityUnit(std::string_view code);
 void TRX_StoreTestConfigRows(const std::vector<std::vector<std::string>>& rows, int64_t rowCount,
                              int64_t columns);
 
-// TRX_LoadTestConfigurations (trx_data_files.h) reads the file through the shared CSV
-// table into TRX_TestConfigs by the rule above.
+// Reads "settings/TestConfigurations.csv" into the test-configuration table
+// (TRX_StoreTestConfigRows); a missing file gives an empty table, without a message.
+// Main thread. Returns 0.
+int64_t TRX_LoadTestConfigurations();
 
 // Copies the row of a graph type (limited to 100..1000; a changed number is written
 // to testConfigTemplate) into TRX_GraphConfig, adapts the step quantity to outputMode,

@@ -12,6 +12,7 @@
 #include "ribbon/ribbon_protocol.h"
 #include "ribbon/ribbon_state.h"
 #include "tracer/trx_display.h"
+#include "tracer/trx_readouts.h"
 #include "tracer/trx_state.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "app/app.h"
+#include "app/startup.h"
 #include "core/core_state.h"
 #include "app/main_loop.h"
 #include "platform/json.h"

@@ -7,7 +7,7 @@
 
 #include "picoammeter/calibration/pkm_cal_state.h"
 #include "picoammeter/pkm_decode.h"
-#include "picoammeter/pkm_download.h"
+#include "picoammeter/calibration/pkm_download.h"
 #include "picoammeter/pkm_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -10,9 +10,8 @@
 
 #include "app/globals.h"
 #include "core/core_state.h"
-#include "tracer/trx_cal_file.h"
-#include "tracer/trx_data_files.h"
-#include "tracer/trx_link.h"
+#include "tracer/calibration/trx_cal_file.h"
+#include "tracer/trx_registers.h"
 #include "tracer/trx_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -6,7 +6,7 @@
 
 #include "app/globals.h"
 #include "core/core_state.h"
-#include "tracer/trx_cal_download.h"
+#include "tracer/calibration/trx_cal_download.h"
 #include "tracer/trx_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -7,7 +7,7 @@
 
 #include "links/links_serial_fixture.h"
 #include "picoammeter/pkm_link.h"
-#include "tracer/tracer_link.h"
+#include "tracer/trx_link.h"
 #include "tracer/trx_state.h"
 
 namespace {

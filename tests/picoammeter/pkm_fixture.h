@@ -16,7 +16,7 @@
 #include "links/links_state.h"
 #include "links/serial_link.h"
 #include "links/service_thread.h"
-#include "picoammeter/pkm_download_testing.h"
+#include "picoammeter/calibration/pkm_download_testing.h"
 #include "picoammeter/pkm_tick_testing.h"
 #include "platform/clock.h"
 #include "sim/pkm_sim.h"

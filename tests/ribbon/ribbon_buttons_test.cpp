@@ -10,6 +10,7 @@
 #include "picoammeter/pkm_ribbon.h"
 #include "picoammeter/pkm_state.h"
 #include "ribbon/ribbon_buttons.h"
+#include "ribbon/ribbon_graph_buttons.h"
 #include "ribbon/ribbon_ids.h"
 #include "ribbon/ribbon_protocol.h"
 #include "ribbon/ribbon_state.h"

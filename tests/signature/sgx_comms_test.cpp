@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "sgx_fixture.h"
-#include "signature/sgx_calibration.h"
+#include "signature/calibration/sgx_calibration.h"
 #include "signature/sgx_generator.h"
 #include "signature/sgx_link.h"
 #include "signature/sgx_packet.h"

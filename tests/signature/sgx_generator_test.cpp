@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "sgx_fixture.h"
-#include "signature/sgx_calibration.h"
+#include "signature/calibration/sgx_calibration.h"
 
 namespace {
 

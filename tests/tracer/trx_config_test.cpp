@@ -12,7 +12,7 @@
 #include "core/core_state.h"
 #include "core/settings.h"
 #include "links/links_state.h"
-#include "tracer/trx_link.h"
+#include "tracer/trx_registers.h"
 #include "tracer/trx_state.h"
 
 namespace {

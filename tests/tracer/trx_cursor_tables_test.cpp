@@ -7,8 +7,9 @@
 #include "graph/graph_fixture.h"
 #include "graph/graph_state.h"
 #include "ribbon/ribbon_state.h"
-#include "tracer/trx_cursor_tables.h"
-#include "tracer/trx_graph.h"
+#include "tracer/trx_cursor_text.h"
+#include "tracer/trx_data_table.h"
+#include "tracer/trx_extents.h"
 #include "tracer/trx_run_state.h"
 #include "tracer/trx_state.h"
 

@@ -6,7 +6,7 @@
 #include "graph/axis_scale.h"
 #include "graph/graph_fixture.h"
 #include "graph/graph_state.h"
-#include "tracer/trx_graph.h"
+#include "tracer/trx_extents.h"
 #include "tracer/trx_run_state.h"
 #include "tracer/trx_state.h"
 

@@ -7,9 +7,9 @@
 #include "graph/graph_fixture.h"
 #include "graph/graph_state.h"
 #include "links/links_state.h"
-#include "tracer/trx_graph.h"
+#include "tracer/trx_extents.h"
 #include "tracer/trx_display.h"
-#include "tracer/trx_panels.h"
+#include "tracer/trx_readouts.h"
 #include "tracer/trx_run_state.h"
 #include "tracer/trx_state.h"
 

@@ -5,7 +5,7 @@
 #include "common/csv_table.h"
 #include "common/experiment_files.h"
 #include "common/export_names.h"
-#include "tracer/control_values.h"
+#include "tracer/trx_controls.h"
 #include "tracer/trx_record.h"
 #include "tracer/trx_record_fixture.h"
 

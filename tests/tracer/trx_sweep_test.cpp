@@ -14,8 +14,9 @@
 #include "links/register_frames.h"
 #include "platform/draw.h"
 #include "tracer/trx_fixture.h"
-#include "tracer/trx_link.h"
+#include "tracer/trx_registers.h"
 #include "tracer/trx_run_state.h"
+#include "tracer/trx_test_configs.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The calibration step sequencer's arming and release.
-#include "tracer/trx_cal_sequence.h"
+#include "tracer/calibration/trx_cal_sequence.h"
 
 #include "platform/clock.h"
 #include "tracer/trx_state.h"

@@ -1,11 +1,11 @@
 // The picoammeter's calibration download.
-#include "picoammeter/pkm_download.h"
+#include "picoammeter/calibration/pkm_download.h"
 
 #include <functional>
 
 #include "picoammeter/calibration/pkm_cal_file.h"
 #include "picoammeter/calibration/pkm_cal_image.h"
-#include "picoammeter/pkm_download_testing.h"
+#include "picoammeter/calibration/pkm_download_testing.h"
 #include "picoammeter/pkm_state.h"
 #include "platform/clock.h"
 #include "platform/numtext.h"

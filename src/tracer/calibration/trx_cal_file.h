@@ -1,9 +1,10 @@
 // The curve tracer's calibration text, "settings/TRX803_cal.txt": the instrument's
 // 1024-byte image of 71 numbers, one per line (line k holds value k), lines ended by
-// CR LF, zero bytes up to byte 1024. The loader and the coefficient computation are
-// declared in trx_data_files.h; here are the pure pieces that the loader and the
-// download share, so that both agree on what a line and a number are.
+// CR LF, zero bytes up to byte 1024. The loader and the coefficient computation, and
+// the pure pieces that the loader and the download share, so that both agree on what a
+// line and a number are.
 #pragma once
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,3 +31,13 @@ struct TrxCalPair {
 };
 TrxCalPair TRX_ForwardFit(double x1, double y1, double x2, double y2);  // x -> y
 TrxCalPair TRX_InverseFit(double x1, double y1, double x2, double y2);  // y -> x
+
+// Reads a calibration text file (the layout above) into TRX_CalFileLines and the
+// numbers of lines 0..70 into TRX_CalLineValues; a file that cannot be read leaves
+// every line empty and every value 0, is logged and shown ("Cannot find calibration
+// file"). Computes nothing. Main thread. Returns 0.
+int64_t TRX_LoadCalibrationFile(std::string_view file);
+
+// Recomputes every gain/offset pair and the five resistances from TRX_CalLineValues.
+// Main thread. Returns 0.
+int64_t TRX_ComputeCalibrationCoefficients();

@@ -1,6 +1,6 @@
 // The calibration download of the curve tracer: receiver (service thread) and save
 // (main thread).
-#include "tracer/trx_cal_download.h"
+#include "tracer/calibration/trx_cal_download.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,8 +12,7 @@
 #include "core/log.h"
 #include "platform/files.h"
 #include "ribbon/ribbon_state.h"
-#include "tracer/trx_cal_file.h"
-#include "tracer/trx_data_files.h"
+#include "tracer/calibration/trx_cal_file.h"
 #include "tracer/trx_state.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The calibration file of the curve tracer and the coefficients computed from it.
-#include "tracer/trx_cal_file.h"
+#include "tracer/calibration/trx_cal_file.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,7 +8,6 @@
 #include "platform/files.h"
 #include "platform/numtext.h"
 #include "platform/ui.h"
-#include "tracer/trx_data_files.h"
 #include "tracer/trx_state.h"
 
 namespace {

@@ -7,20 +7,19 @@
 #include <utility>
 #include <vector>
 
-#include "ribbon/ribbon_state.h"
 #include "app/globals.h"
 #include "core/core_state.h"
 #include "core/core_state.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/ui.h"
+#include "ribbon/ribbon_state.h"
 #include "sim/trx_sim.h"
 #include "support/program_folder.h"
 #include "support/scripted_ui.h"
-#include "tracer/trx_cal_download.h"
-#include "tracer/trx_cal_file.h"
-#include "tracer/trx_cal_sequence.h"
-#include "tracer/trx_data_files.h"
+#include "tracer/calibration/trx_cal_download.h"
+#include "tracer/calibration/trx_cal_file.h"
+#include "tracer/calibration/trx_cal_sequence.h"
 #include "tracer/trx_state.h"
 
 namespace {

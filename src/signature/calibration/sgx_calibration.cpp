@@ -1,5 +1,5 @@
 // Calibration load of the signature analysers and the scaling of raw points.
-#include "signature/sgx_calibration.h"
+#include "signature/calibration/sgx_calibration.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
 // Calibration text -> gains, offsets and level table; raw points -> volts and amperes.
-#include "signature/sgx_calibration.h"
+#include "signature/calibration/sgx_calibration.h"
 
 #include <string>
 #include <vector>
 
 #include "platform/files.h"
-#include "sgx_fixture.h"
+#include "signature/sgx_fixture.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "common/common_state.h"
 #include "picoammeter/calibration/pkm_cal_state.h"
-#include "picoammeter/pkm_download.h"
+#include "picoammeter/calibration/pkm_download.h"
 #include "picoammeter/pkm_fixture.h"
 #include "picoammeter/pkm_state.h"
 #include "picoammeter/pkm_tick.h"

@@ -1,9 +1,0 @@
-// The curve tracer's serial link profile: 32-byte status frames decoded by
-// TRX_DecodeStatusPacket (trx_decode.h); the orderly stop sends high voltage off and
-// sweep stopped (TRX_SendSweepConfiguration, trx_link.h); a dropped link clears
-// TRX_HvOn.
-#pragma once
-
-#include "links/link_profile.h"
-
-extern const LinkProfile kTrxLinkProfile;

@@ -78,6 +78,11 @@ bool IsFamilyGadgetEvent() {
   return window != 0 && WindowEvent == plat::kEventGadget && plat::EventWindow() == window;
 }
 
+bool IsButtonEvent() {
+  return WindowEvent == plat::kEventLeftButtonDown || WindowEvent == plat::kEventLeftButtonUp ||
+         WindowEvent == plat::kEventLeftDoubleClick;
+}
+
 void CollectPassTiming() {
   const ModelRow& row = ALL_ActiveModelRow();
   if (row.passTiming == nullptr || !row.passTiming()) return;
@@ -143,6 +148,12 @@ int64_t ALL_DrainWindowEvents() {
     if (WindowEvent == 0) break;
     if (IsFamilyGadgetEvent()) break;
     HandleEvent();
+    // Each button message gets a pass of its own: a press and its release taken in one
+    // drain would leave the button up before the periodic procedure ever saw it down.
+    if (IsButtonEvent()) {
+      WindowEvent = 0;
+      break;
+    }
   }
   return 0;
 }

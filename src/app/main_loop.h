@@ -12,8 +12,10 @@ constexpr int64_t kEventWaitMs = 1;
 
 // Takes every pending window event (each wait at most 1 ms) and acts on it: size,
 // close, minimise, restore, menu and the left-button messages of the main window.
-// Ends with WindowEvent 0, except that it stops at a gadget event of the window that
-// the active model's row names (the power analysers' settings window 2362) and leaves
+// A left-button message ends the drain (the rest is taken at the next pass), so that
+// the periodic procedure sees every press and release in order, however close
+// together they came. Ends with WindowEvent 0, except that it stops at a gadget event
+// of the window that the active model's row names (the power analysers' settings window 2362) and leaves
 // WindowEvent 13100 for the periodic procedure (the rest of the queue is taken at the
 // next pass). Returns 0.
 int64_t ALL_DrainWindowEvents();

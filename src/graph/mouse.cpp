@@ -9,6 +9,7 @@
 #include "graph/hit_areas.h"
 #include "graph/screen.h"
 #include "platform/draw.h"
+#include "platform/ui_remote.h"
 
 namespace {
 
@@ -45,8 +46,9 @@ void EndDrags() {
   }
 }
 
-// Hands the press to the active model's dispatcher.
+// Hands the press to the active model's dispatcher (and names it to a driving test).
 void Dispatch() {
+  plat::ReportRemote("press " + std::to_string(HitAreaUnderMouse));
   const ModelRow& row = ALL_ActiveModelRow();
   if (row.hitAreaClick != nullptr) row.hitAreaClick();
 }

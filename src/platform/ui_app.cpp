@@ -70,6 +70,7 @@ bool InitApplication(void (*onStartFailure)()) {
   gOnStartFailure = nullptr;
   // Windows close only when the program says so.
   QApplication::setQuitOnLastWindowClosed(false);
+  uidetail::WatchBlockedCloseRequests();
   return true;
 }
 

@@ -38,6 +38,7 @@ class WindowWidget : public QWidget {
   // size comes from outside the program and is reported as kEventSize.
   void SetKnownSize(QSize size) { knownSize_ = size; }
   bool rawMouse = false;     // report 513/514/515
+  bool buttonDown = false;   // a press was reported and its release not yet
   QPoint lastMouse;          // inner position of the last button message
   // Height of the menu bar above the inner area (0 without one): the inner area, and
   // every position the program gives or gets, starts this far below the widget's top.
@@ -106,7 +107,9 @@ int64_t NextFreeNumber(const Map& map) {
 
 // Raw left-button message of a window (513, 514, 515) at an inner position; queued
 // only while the window's raw mouse is on. Drawing widgets that fill a window call it
-// for their own presses.
+// for their own presses. A press while the window still counts the button as down
+// (its release went to a dialog opened by the press, which Qt does not hand back) is
+// preceded by that release, so that the program sees every press as one.
 void RawMouse(int64_t window, int64_t code, QPoint pos);
 
 // Gadget helpers of ui_gadgets.cpp used by the script.
@@ -116,6 +119,11 @@ bool ClickGadgetAsUser(int64_t gadget);
 // The image an image gadget shows (ui_extras.cpp): show one anew, and its number.
 void ShowGadgetImage(QWidget* gadget, int64_t image);
 int64_t GadgetImage(const QWidget* gadget);
+
+// Watches for close requests of the window system that a modal dialog keeps from a
+// window, and queues them as its kEventClose (ui_close_request.cpp). Once, after the
+// application object exists; nothing where the window system is not X.
+void WatchBlockedCloseRequests();
 
 // Top of a window's inner area in its widget (the menu bar's height), 0 for a window
 // that is not open.

@@ -61,6 +61,20 @@ void PushHitClick(int64_t window, int64_t id) {
   });
 }
 
+// Where a hit id's rectangle is now, for a test that clicks it with the real mouse:
+// "remote: where-hit <window> <id> at <x> <y> top <t>", x and y inner pixels and t the
+// top of the inner area in the window (its menu bar), or "... skipped: not drawn".
+void ReportHitCentre(int64_t window, int64_t id) {
+  const auto w = static_cast<long long>(window), i = static_cast<long long>(id);
+  int x = 0, y = 0;
+  if (!gResolver || !gResolver(id, &x, &y) || !WindowExists(window)) {
+    std::fprintf(stderr, "remote: where-hit %lld %lld skipped: not drawn\n", w, i);
+    return;
+  }
+  std::fprintf(stderr, "remote: where-hit %lld %lld at %d %d top %d\n", w, i, x, y,
+               uidetail::ClientTop(window));
+}
+
 void TakeCommand(const std::string& line) {
   std::istringstream in(line);
   std::string verb;
@@ -72,6 +86,9 @@ void TakeCommand(const std::string& line) {
   } else if (verb == "click-hit") {
     int64_t id = 0;
     if (in >> id) PushHitClick(window, id);
+  } else if (verb == "where-hit") {
+    int64_t id = 0;
+    if (in >> id) ReportHitCentre(window, id);
   } else if (verb == "close") {
     ScriptCloseWindow(window);
   } else if (!verb.empty()) {
@@ -89,7 +106,9 @@ bool StartRemoteCommands() {
   gRelease = HeldRelease{};
   gStatus.clear();
   gOn = true;
-  EnableScripting(true);
+  // A test that drives the program with the real mouse answers the real dialogs too.
+  const char* live = std::getenv("ZELO_TEST_LIVE_DIALOGS");
+  EnableScripting(live == nullptr || std::string(live) != "1");
   return true;
 }
 
@@ -101,6 +120,10 @@ void ReportRemoteStatus(const std::string& text) {
   if (!gOn || text == gStatus) return;
   gStatus = text;
   std::fprintf(stderr, "remote: status %s\n", text.c_str());
+}
+
+void ReportRemote(const std::string& line) {
+  if (gOn) std::fprintf(stderr, "remote: %s\n", line.c_str());
 }
 
 namespace uidetail {

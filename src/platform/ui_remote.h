@@ -10,6 +10,10 @@
 //                              skipped while the id has no rectangle. Each is reported
 //                              on the standard error stream as "remote: click-hit
 //                              <window> <id> at <x> <y>" or "... skipped: not drawn"
+//   where-hit <window> <id>    reports where the rectangle of hit id `id` is now, as
+//                              "remote: where-hit <window> <id> at <x> <y> top <t>"
+//                              (inner pixels; t is the top of the inner area in the
+//                              window) or "... skipped: not drawn"; clicks nothing
 //   close <window>             the window's close box
 // The button comes up only after a wait for events has found none since it went down
 // (the program has read it down in a pass of its loop); later commands wait for that.
@@ -18,7 +22,9 @@
 // "remote: status " + text, so that a test can wait for a state as a user would.
 // While remote driving is on, the standard dialogs do not wait for a user: each answers
 // as scripted dialogs do (ui.h) and is written to the standard error stream as one line
-// "dialog: " + kind + " | " + title + " | " + text.
+// "dialog: " + kind + " | " + title + " | " + text. With ZELO_TEST_LIVE_DIALOGS=1 as
+// well (a test under a real X server with real mouse events) the dialogs are shown and
+// wait for their answer; each is still written to the standard error stream.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -39,5 +45,9 @@ void SetRemoteHitResolver(RemoteHitResolver resolver);
 // Writes "remote: status " + text to the standard error stream when remote driving is
 // on and the text differs from the one written last; nothing otherwise.
 void ReportRemoteStatus(const std::string& text);
+
+// Writes "remote: " + line to the standard error stream when remote driving is on
+// (what the program did with a user action, for the driving test); nothing otherwise.
+void ReportRemote(const std::string& line);
 
 }  // namespace plat

@@ -106,6 +106,9 @@ void RawMouse(int64_t window, int64_t code, QPoint pos) {
   WindowWidget* w = FindWindow(window);
   if (!w) return;
   w->lastMouse = pos - QPoint(0, w->clientTop);
+  const bool press = code == kEventLeftButtonDown || code == kEventLeftDoubleClick;
+  if (w->rawMouse && press && w->buttonDown) QueueEvent({kEventLeftButtonUp, window});
+  w->buttonDown = press;
   if (w->rawMouse) QueueEvent({code, window});
 }
 

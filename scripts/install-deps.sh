@@ -8,9 +8,10 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libpng-dev zlib1g-dev libjpeg-dev libcurl4-openssl-dev
-  nlohmann-json3-dev libudev-dev libsodium-dev
+  nlohmann-json3-dev libudev-dev libsodium-dev libxcb1-dev
   fonts-crosextra-carlito fontconfig locales
   clang-14 libclang-rt-14-dev   # scripts/fuzz.sh: clang's libFuzzer
+  xvfb libx11-dev libxtst-dev   # end-to-end tests under a real X server with real input
 )
 
 missing=()

@@ -106,10 +106,11 @@ void RawMouse(int64_t window, int64_t code, QPoint pos) {
   WindowWidget* w = FindWindow(window);
   if (!w) return;
   w->lastMouse = pos - QPoint(0, w->clientTop);
+  if (!w->rawMouse) return;
   const bool press = code == kEventLeftButtonDown || code == kEventLeftDoubleClick;
-  if (w->rawMouse && press && w->buttonDown) QueueEvent({kEventLeftButtonUp, window});
+  if (press && w->buttonDown) QueueEvent({kEventLeftButtonUp, window});
   w->buttonDown = press;
-  if (w->rawMouse) QueueEvent({code, window});
+  QueueEvent({code, window});
 }
 
 }  // namespace uidetail
@@ -250,7 +251,10 @@ bool WindowMinimised(int64_t window) {
 }
 
 void EnableRawMouse(int64_t window, bool on) {
-  if (WindowWidget* w = FindWindow(window)) w->rawMouse = on;
+  if (WindowWidget* w = FindWindow(window)) {
+    w->rawMouse = on;
+    w->buttonDown = false;
+  }
 }
 
 }  // namespace plat

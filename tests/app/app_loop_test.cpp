@@ -77,23 +77,31 @@ TEST_F(AppLoopTest, HelpWindowEventsStayWithTheHelpWindow) {
 }
 
 TEST_F(AppLoopTest, DrainSetsMouseFlagsAndResizeRequest) {
-  struct Case {
-    std::vector<int64_t> events;
+  // Each button message ends a drain: the periodic procedure sees every state the
+  // button went through, in order, however close together the messages came.
+  struct Flags {
     int64_t down, doubleClick;
   };
+  struct Case {
+    std::vector<int64_t> events;
+    std::vector<Flags> afterEachDrain;
+  };
   const Case cases[] = {
-      {{513}, 1, 0},
-      {{513, 514}, 0, 0},
-      {{513, 514, 515}, 1, 1},
-      {{513, 514, 515, 514}, 0, 1},   // a double click as the window system sends it
+      {{513}, {{1, 0}}},
+      {{513, 514}, {{1, 0}, {0, 0}}},   // a click whose press and release came together
+      {{513, 514, 515, 514}, {{1, 0}, {0, 0}, {1, 1}, {0, 1}}},   // a double click
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.events.size());
     MouseDownFlag = MouseDoubleClickFlag = 0;
     for (int64_t e : c.events) plat::PostEvent(e, 26);
-    ALL_DrainWindowEvents();
-    EXPECT_EQ(WindowEvent, 0);
-    EXPECT_EQ(MouseDownFlag, c.down) << c.events.size();
-    EXPECT_EQ(MouseDoubleClickFlag, c.doubleClick) << c.events.size();
+    for (const Flags& f : c.afterEachDrain) {
+      ALL_DrainWindowEvents();
+      EXPECT_EQ(WindowEvent, 0);
+      EXPECT_EQ(MouseDownFlag, f.down);
+      EXPECT_EQ(MouseDoubleClickFlag, f.doubleClick);
+    }
+    EXPECT_EQ(plat::WaitEvent(0), 0);   // nothing left over
   }
 
   plat::ScriptResizeWindow(26, 1500, 950);

@@ -153,11 +153,18 @@ TEST_F(UiTest, RawMouseMessages) {
                                  plat::kEventLeftDoubleClick, plat::kEventLeftButtonUp};
   for (int64_t code : doubleClick) plat::ScriptMouseAt(w, code, 20, 30);
   plat::ScriptMouse(w, plat::kEventLeftButtonDown);   // where the mouse was last
+  // A second press without its release (a dialog opened by the first press took it):
+  // the release comes first, so that the program sees the second press as a press.
+  plat::ScriptMouse(w, plat::kEventLeftButtonDown);
   for (int64_t code : doubleClick) {
     EXPECT_EQ(Next(), code);
     EXPECT_EQ(plat::EventWindow(), w);
   }
   EXPECT_EQ(Next(), plat::kEventLeftButtonDown);
+  EXPECT_EQ(Next(), plat::kEventLeftButtonUp);
+  EXPECT_EQ(Next(), plat::kEventLeftButtonDown);
+  plat::ScriptMouse(w, plat::kEventLeftButtonUp);
+  EXPECT_EQ(Next(), plat::kEventLeftButtonUp);
 
   // A press and release on a gadget belong to the gadget: a click, no raw message.
   plat::ScriptMouseAt(w, plat::kEventLeftButtonDown, 210, 160);

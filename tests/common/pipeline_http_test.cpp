@@ -15,6 +15,7 @@
 #include "platform/json.h"
 #include "support/http_server.h"
 #include "support/program_folder.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -79,15 +80,10 @@ class HttpPush : public ::testing::Test {
 
   // The push thread's result once it has one (status or error set), within the bound.
   static bool WaitForResult() {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
-    while (std::chrono::steady_clock::now() < end) {
-      {
-        std::lock_guard<std::mutex> lock(PayloadMutex);
-        if (PipelineHttpStatus != 0 || !PipelineHttpError.empty()) return true;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return false;
+    return testsupport::WaitFor([] {
+      std::lock_guard<std::mutex> lock(PayloadMutex);
+      return PipelineHttpStatus != 0 || !PipelineHttpError.empty();
+    }, kWaitMs);
   }
 
   testsupport::ProgramFolder folder_;

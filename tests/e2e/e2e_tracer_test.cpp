@@ -21,7 +21,7 @@
 
 namespace {
 
-using testsupport::WaitUntil;
+using testsupport::WaitFor;
 
 constexpr int64_t kCom = 9;
 constexpr int64_t kRampEntries = 8;
@@ -50,7 +50,7 @@ TEST(EndToEnd, SweepIsStoredAndTheProgramEndsWithTheHighVoltageOff) {
   // would wait for it (a Run pressed while the high voltage is still off does nothing).
   ASSERT_TRUE(program.ClickHit(kMainWindow, kConnect, 20000)) << program.Diagnostics();
   ASSERT_TRUE(program.WaitForStatus("Idling, HV is OFF", 10000)) << program.Diagnostics();
-  EXPECT_TRUE(WaitUntil([&] { return sim.Blocks() >= 1; }, 5000));   // the idle configuration
+  EXPECT_TRUE(WaitFor([&] { return sim.Blocks() >= 1; }, 5000));   // the idle configuration
   ASSERT_TRUE(program.ClickHit(kMainWindow, kHighVoltage, 10000)) << program.Diagnostics();
   ASSERT_TRUE(program.WaitForStatus("Idling, HV is ON", 10000)) << program.Diagnostics();
   EXPECT_TRUE(sim.HvOn());   // the program learnt it from the instrument's status
@@ -59,7 +59,7 @@ TEST(EndToEnd, SweepIsStoredAndTheProgramEndsWithTheHighVoltageOff) {
       << "ramps started " << sim.RampsStarted() << "\n" << program.Diagnostics();
   // The record and the experiment file are written in the pass that completes the run.
   std::vector<std::string> experiments;
-  ASSERT_TRUE(WaitUntil([&] {
+  ASSERT_TRUE(WaitFor([&] {
     experiments = plat::ListFolder("experiments/TRX803", "*.json");
     return plat::FileExists("sampleruns_TRX/0001.csv") && !experiments.empty();
   }, 5000)) << program.Diagnostics();
@@ -69,7 +69,7 @@ TEST(EndToEnd, SweepIsStoredAndTheProgramEndsWithTheHighVoltageOff) {
 
   program.Command("close " + std::to_string(kMainWindow));
   EXPECT_EQ(program.WaitForEnd(15000), 0) << program.Diagnostics();
-  EXPECT_TRUE(WaitUntil([&] { return !sim.HvOn(); }, 5000));   // its last frames may still be read
+  EXPECT_TRUE(WaitFor([&] { return !sim.HvOn(); }, 5000));   // its last frames may still be read
   EXPECT_EQ(sim.Peer().BadFrameCount(), 0);
   EXPECT_EQ(program.Errors().find("dialog:"), std::string::npos) << program.Diagnostics();
 

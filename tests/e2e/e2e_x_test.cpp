@@ -18,7 +18,7 @@
 namespace {
 
 using testsupport::ProgramProcess;
-using testsupport::WaitUntil;
+using testsupport::WaitFor;
 using testsupport::XSession;
 using testsupport::XWindowPlace;
 
@@ -72,7 +72,7 @@ TEST(EndToEndUnderX, SweepWithRealClicksAndTheCloseBoxEndsWithTheHighVoltageOff)
   ASSERT_TRUE(OnScreen(x, program, kHitRunStop.ribbon, &sx, &sy)) << program.Diagnostics();
   x.Click(sx, sy);
   ASSERT_TRUE(program.WaitForStatus("Test complete", 25000)) << program.Diagnostics();
-  EXPECT_TRUE(WaitUntil([] { return plat::FileExists("sampleruns_TRX/0001.csv"); }, 5000));
+  EXPECT_TRUE(WaitFor([] { return plat::FileExists("sampleruns_TRX/0001.csv"); }, 5000));
   EXPECT_TRUE(sim.HvOn());
 
   // The window manager's close request: the program ends and switches the voltage off.
@@ -80,7 +80,7 @@ TEST(EndToEndUnderX, SweepWithRealClicksAndTheCloseBoxEndsWithTheHighVoltageOff)
   ASSERT_TRUE(x.FindWindow(program.Pid(), "", 5000, &main));
   x.CloseWindow(main.id);
   EXPECT_EQ(program.WaitForEnd(15000), 0) << program.Diagnostics();
-  EXPECT_TRUE(WaitUntil([&] { return !sim.HvOn(); }, 5000));
+  EXPECT_TRUE(WaitFor([&] { return !sim.HvOn(); }, 5000));
   EXPECT_EQ(program.Count("remote: press "), 3u) << program.Diagnostics();
 }
 
@@ -115,7 +115,7 @@ TEST(EndToEndUnderX, EveryClickReachesTheDispatcherOnce) {
     bool closed = false;
     for (int attempt = 0; attempt < 20 && !closed; ++attempt) {
       x.Key("Escape");
-      closed = WaitUntil(gone, 500);
+      closed = WaitFor(gone, 500);
     }
     ASSERT_TRUE(closed);
   };
@@ -159,7 +159,7 @@ TEST(EndToEndUnderX, CloseDuringTheStartUpBoxEndsTheProgramOnceTheBoxIsAnswered)
       << program.Diagnostics();
   XWindowPlace main, box;
   ASSERT_TRUE(x.FindWindow(program.Pid(), "Cannot find calibration file", 10000, &box));
-  ASSERT_TRUE(WaitUntil([&] {
+  ASSERT_TRUE(WaitFor([&] {
     for (const XWindowPlace& w : x.Windows(program.Pid())) {
       if (w.id != box.id) main = w;
     }

@@ -14,6 +14,7 @@
 #include "sim/scpi_peer.h"
 #include "support/program_folder.h"
 #include "support/scripted_ui.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -137,7 +138,7 @@ TEST_F(DmmTest, StaleInputIsDroppedBeforeReading) {
   // The late answer to an earlier reading arrives before this one is asked for.
   peer_.SendUnsolicited("+7.77777777E-01\n");
   peer_.QueueReply("+2.50000000E-01\n");
-  plat::SleepMs(50);
+  ASSERT_TRUE(testsupport::WaitFor([] { return plat::TcpBytesWaiting(DmmConnection) >= 16; }));
 
   ALL_MeasureWithDmm("1V");
 
@@ -154,7 +155,7 @@ TEST_F(DmmTest, MeterThatClosedTheConnectionIsSeenAsDisconnected) {
   ASSERT_EQ(DmmReadingValid, 1);
 
   peer_.DropClient();
-  plat::SleepMs(50);
+  ASSERT_TRUE(testsupport::WaitFor([this] { return peer_.Drops() == 1; }));
   plat::ScriptAnswerMessage(plat::kAnswerOk);
   ALL_MeasureWithDmm("100V");
   EXPECT_EQ(Boxes(), Lines{"Error - DMM | DMM not connected"});
@@ -167,7 +168,7 @@ TEST_F(DmmTest, MeterThatClosedTheConnectionIsSeenAsDisconnected) {
   ALL_MeasureWithDmm("100V");
   EXPECT_EQ(plat::ShownDialogs().size(), 2u);
   Connect();
-  for (int i = 0; i < 100 && peer_.Connections() < 2; ++i) plat::SleepMs(5);
+  testsupport::WaitFor([this] { return peer_.Connections() >= 2; });
   EXPECT_EQ(peer_.Connections(), 2);
   peer_.QueueReply("+5.00000000E+01\n");
   ALL_MeasureWithDmm("100V");
@@ -190,7 +191,7 @@ TEST_F(DmmTest, ConnectReportsAnUnreachableMeterAndKeepsAnOpenConnection) {
   const int64_t open = DmmConnection;
   ALL_ConnectDmm("127.0.0.2");  // another address: the open connection stays
   EXPECT_EQ(DmmConnection, open);
-  plat::SleepMs(50);
+  plat::SleepMs(50);  // nothing to wait for: time for a wrong second connection to show
   EXPECT_EQ(peer_.Connections(), 1);
 }
 

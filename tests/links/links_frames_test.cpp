@@ -92,7 +92,7 @@ TEST_F(SerialLinkTest, RangesGoOutInOrderAndAreCapped) {
     peer_->ClearFrames();
     TxByteCount = 0;
     ALL_WriteRegisters(c.first, c.count, 1);
-    ASSERT_TRUE(peer_->WaitForFrames(c.want.size(), 5000));
+    ASSERT_TRUE(peer_->WaitForFrames(c.want.size(), testsupport::kWaitLimitMs));
     EXPECT_EQ(Addresses(), c.want);
     EXPECT_EQ(peer_->BadFrameCount(), 0);
     EXPECT_EQ(TxByteCount, 8 * static_cast<int64_t>(c.want.size()));
@@ -117,7 +117,7 @@ TEST_F(SerialLinkTest, NothingGoesOutWhileTheLinkIsDownOrTheCountIsZero) {
   ALL_WriteRegisters(0, -32, 1);
   EXPECT_EQ(TxByteCount, 256);
 
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_TRUE(peer_->WaitForDrained(testsupport::kWaitLimitMs));
   EXPECT_EQ(peer_->FrameCount(), 0u);
 }
 
@@ -137,7 +137,7 @@ TEST_F(SerialLinkTest, ConcurrentSendersNeverInterleaveFrames) {
   });
   blocks.join();
   polls.join();
-  ASSERT_TRUE(peer_->WaitForFrames(kBlocks * 32 + kPolls, 5000));
+  ASSERT_TRUE(peer_->WaitForFrames(kBlocks * 32 + kPolls, testsupport::kWaitLimitMs));
   EXPECT_EQ(peer_->BadFrameCount(), 0);
   EXPECT_EQ(peer_->PollCount(), kPolls);
 
@@ -158,11 +158,11 @@ TEST_F(SerialLinkTest, ConcurrentSendersNeverInterleaveFrames) {
   std::thread writer([&stop] {
     while (!stop) ALL_WriteRegisters(0, -32, 1);
   });
-  ASSERT_TRUE(peer_->WaitForFrames(64, 2000));
+  ASSERT_TRUE(peer_->WaitForFrames(64, testsupport::kWaitLimitMs));
   ALL_CloseComPort();
   stop = true;
   writer.join();
-  ASSERT_TRUE(peer_->WaitForDrained(5000));
+  ASSERT_TRUE(peer_->WaitForDrained(testsupport::kWaitLimitMs));
   EXPECT_EQ(peer_->BadFrameCount(), 0);
   EXPECT_EQ(peer_->PartialBytes(), 0u) << "a frame was torn";
   // Every block that went out came as a run 31, 30, ... (a device too slow for a

@@ -30,15 +30,15 @@ sim::Bytes TrxPacket(int64_t k) {
 TEST_F(SerialLinkTest, ThreadKeepsUpWithAStreamAtLineRate) {
   Connect("TRX803", true);
   peer_->Stream(TrxPacket, kLineBytesPerSecond);
-  // Longer than the watchdog's 2000 ms: only the packets keep the link up.
-  std::this_thread::sleep_for(std::chrono::milliseconds(2300));
+  // The stream is paced by the line rate (about 360 packets a second): 800 packets
+  // take longer than the watchdog's 2000 ms, so only the packets keep the link up.
+  ASSERT_TRUE(WaitFor([this] { return peer_->PacketsStreamed() >= 800; }));
   peer_->Silence();
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the packet in flight lands
-  const int64_t streamed = peer_->PacketsStreamed();
-  EXPECT_GT(streamed, 700);  // about 360 packets a second
-  // Whatever was still queued when the stream stopped is worked off within moments.
-  EXPECT_TRUE(WaitFor([streamed] { return RxByteCount == 32 * streamed; }, 500))
-      << RxByteCount / 32 << " of " << streamed << " packets read";
+  // Whatever was still queued when the stream stopped (a packet in flight included)
+  // is worked off.
+  EXPECT_TRUE(WaitFor([this] { return RxByteCount == 32 * peer_->PacketsStreamed(); }))
+      << RxByteCount / 32 << " of " << peer_->PacketsStreamed() << " packets read";
+  EXPECT_GE(peer_->PacketsStreamed(), 800);
 
   std::lock_guard<std::mutex> hold(CommsMutex);  // a consistent look at the counters
   EXPECT_EQ(status_USB, 1);
@@ -64,7 +64,10 @@ TEST_F(SerialLinkTest, WatchdogEndsTheThreadAndTheNextConnectStartsAnother) {
       const auto packetBytes = static_cast<int64_t>(TrxPacket(0).size());
       ASSERT_TRUE(WaitFor([packetBytes] { return RxByteCount == 3 * packetBytes; }));
     } else {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));  // time to read wrongly
+      // Passes of the thread with the bytes queued (seen by its poll): time to read wrongly.
+      ASSERT_TRUE(WaitQueued(3 * 32));
+      now_ += kPollIntervalMs;
+      ASSERT_TRUE(WaitFor([this] { return peer_->PollCount() >= 1; }));
     }
     const int64_t goodBefore = LastGoodPacketTime;
 
@@ -73,18 +76,22 @@ TEST_F(SerialLinkTest, WatchdogEndsTheThreadAndTheNextConnectStartsAnother) {
     EXPECT_EQ(status_USB, 0);
     EXPECT_EQ(InstrumentState, 0);
     EXPECT_EQ(ServiceStopFlag, 1);
-    EXPECT_TRUE(peer_->WaitForFarEndClosed(2000));
+    EXPECT_TRUE(peer_->WaitForFarEndClosed(testsupport::kWaitLimitMs));
     if (std::string(model) == "PKM700") {
       EXPECT_EQ(RxByteCount, 0);  // nothing was read
     }
 
-    // Reconnect: the finished thread is joined and a new one runs.
+    // Reconnect: the finished thread is joined and a new one runs; its poll shows
+    // that it goes on past the watchdog's check.
+    peer_->ClearFrames();
     Connect(model, true);
     EXPECT_EQ(ServiceStopFlag, 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    now_ += kPollIntervalMs;
+    EXPECT_TRUE(WaitFor([this] { return peer_->PollCount() >= 1; }));
     EXPECT_TRUE(UsbComThread.IsRunning());
     EXPECT_EQ(status_USB, 1);
     ALL_StopUsbComService();
+    peer_->ClearFrames();
   }
 }
 
@@ -102,7 +109,9 @@ TEST_F(SerialLinkTest, RestartWhileTheOldThreadIsEnding) {
   }
   EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(500));
   EXPECT_EQ(ServiceStopFlag, 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  // The new thread polls (every 250 ms): it runs and keeps the link.
+  peer_->ClearFrames();
+  EXPECT_TRUE(WaitFor([this] { return peer_->PollCount() >= 1; }));
   EXPECT_TRUE(UsbComThread.IsRunning());
 }
 
@@ -180,12 +189,12 @@ TEST_F(SerialLinkTest, OrderlyStopSwitchesOffThenEndsTheThreadThenClosesThePort)
     EXPECT_FALSE(UsbComThread.IsRunning());  // joined before the close
     EXPECT_EQ(status_USB, 0);
     EXPECT_FALSE(ALL_IsComPortOpen());
-    EXPECT_TRUE(peer_->WaitForFarEndClosed(2000));
+    EXPECT_TRUE(peer_->WaitForFarEndClosed(testsupport::kWaitLimitMs));
 
     // Nothing more reaches the wire: no thread polls, and a send does nothing.
     now_ = 5000;
     ALL_WriteRegisters(0, -32, 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    EXPECT_TRUE(peer_->WaitForDrained(testsupport::kWaitLimitMs));
     EXPECT_EQ(peer_->PollCount(), 1);
     EXPECT_EQ(peer_->BadFrameCount(), 0);
   }
@@ -195,7 +204,7 @@ TEST_F(SerialLinkTest, StopWithTheLinkDownLeavesTheThreadToTheQuitPath) {
   activeInstrument = "TRX803";
   ASSERT_EQ(ALL_StartUsbComService(), 1);  // the families start it before the open
   EXPECT_EQ(ALL_StopUsbComService(), 0);
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_EQ(ServiceStopFlag, 0);  // not told to end
   EXPECT_TRUE(UsbComThread.IsRunning());
 
   EXPECT_EQ(ALL_EndUsbComService(), 0);  // the quit path ends it whatever the link state
@@ -210,6 +219,7 @@ TEST_F(SerialLinkTest, AnIdleSerialThreadLeavesTheFtdiLinkAlone) {
   ASSERT_EQ(ALL_StartUsbComService(), 1);
   status_USB = 1;  // as SGX_OpenFtdi leaves it
   now_ = 10000;
+  // Nothing to wait for: the thread's passes leave no trace here.
   std::this_thread::sleep_for(std::chrono::milliseconds(30));
   EXPECT_EQ(status_USB, 1);
   EXPECT_EQ(ServiceStopFlag, 0);

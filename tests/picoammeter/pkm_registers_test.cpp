@@ -39,7 +39,7 @@ class PkmRegistersTest : public PkmTest {
   Registers Send() {
     peer_->ClearFrames();
     PKM_SendSettings();
-    EXPECT_TRUE(peer_->WaitForFrames(32, 2000));
+    EXPECT_TRUE(peer_->WaitForFrames(32, testsupport::kWaitLimitMs));
     const std::vector<sim::PeerFrame> frames = peer_->Frames();
     Registers out;
     for (size_t k = 0; k < frames.size(); ++k) {

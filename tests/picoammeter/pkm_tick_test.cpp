@@ -22,7 +22,7 @@ class PkmTickTest : public PkmTest {
   void SetUp() override {
     PkmTest::SetUp();
     StartSim();
-    sim_->SetTimeScale(20);  // a packet every 5 ms
+    peer_->SetTimeScale(20);  // a packet every 5 ms
     activeInstrument = "PKM600";
     PKM_SetAutoRunObserverForTest([this] { ++autoRuns_; });
   }
@@ -48,16 +48,16 @@ class PkmTickTest : public PkmTest {
 TEST_F(PkmTickTest, ConnectingThenConnectedWithTheDownloadsSuffix) {
   PKM600_Tick();
   EXPECT_EQ(ConnectionStatusText, "Disconnected");
-  sim_->Stall(true);
+  peer_->Stall(true);
   Click();
   EXPECT_EQ(InstrumentState, 11);
   EXPECT_EQ(status_USB, 1);
   EXPECT_EQ(PKM_SourceOutputState, "On");
-  EXPECT_EQ(sim_->Register(1) & 0x10000u, 0x10000u);  // the settings went out at connect
+  EXPECT_EQ(peer_->Register(1) & 0x10000u, 0x10000u);  // the settings went out at connect
   PKM600_Tick();
   EXPECT_EQ(ConnectionStatusText, "Connecting...");
 
-  sim_->Stall(false);
+  peer_->Stall(false);
   ASSERT_TRUE(TickUntil([] { return InstrumentState == 1 && ConnectionStatusText != "Connecting..."; }));
   EXPECT_EQ(ConnectionStatusText.rfind("Connected (CAL#", 0), 0u) << ConnectionStatusText;
 }
@@ -65,19 +65,19 @@ TEST_F(PkmTickTest, ConnectingThenConnectedWithTheDownloadsSuffix) {
 TEST_F(PkmTickTest, ConnectClickWhileConnectingOrConnectedDisconnectsWithoutSettings) {
   for (const bool packets : {false, true}) {
     SCOPED_TRACE(packets ? "connected" : "connecting");
-    sim_->Stall(!packets);
+    peer_->Stall(!packets);
     Click();
     ASSERT_EQ(InstrumentState, 11);
     if (packets) {
       ASSERT_TRUE(TickUntil([] { return InstrumentState == 1; }));
     }
-    sim_->Peer().ClearFrames();
+    peer_->Peer().ClearFrames();
     Click();
     EXPECT_EQ(InstrumentState, 0);
     EXPECT_EQ(status_USB, 0);
     EXPECT_EQ(ServiceStopFlag, 1);
-    EXPECT_TRUE(sim_->Peer().WaitForFarEndClosed(2000));
-    EXPECT_EQ(sim_->Peer().FrameCount(), 0u);  // the instrument keeps its run switch
+    EXPECT_TRUE(peer_->Peer().WaitForFarEndClosed(testsupport::kWaitLimitMs));
+    EXPECT_EQ(peer_->Peer().FrameCount(), 0u);  // the instrument keeps its run switch
     PKM600_Tick();
     EXPECT_EQ(ConnectionStatusText, "Disconnected");
   }
@@ -87,7 +87,7 @@ TEST_F(PkmTickTest, ASilentInstrumentIsDroppedByTheWatchdog) {
   HoldClock(10000);
   Click();
   ASSERT_TRUE(TickUntil([] { return InstrumentState == 1; }));
-  sim_->Stall(true);
+  peer_->Stall(true);
   // Packets still in flight stamp the held clock's time again: keep moving past them.
   ASSERT_TRUE(WaitFor([this] {
     now_ = LastGoodPacketTime + 2001;
@@ -101,7 +101,7 @@ TEST_F(PkmTickTest, ASilentInstrumentIsDroppedByTheWatchdog) {
 TEST_F(PkmTickTest, AVanishedPortIsDroppedNotShownConnected) {
   Click();
   ASSERT_TRUE(TickUntil([] { return InstrumentState == 1; }));
-  sim_->Vanish();
+  peer_->Vanish();
   ASSERT_TRUE(TickUntil([] { return InstrumentState == 0; }));
   EXPECT_EQ(ConnectionStatusText, "Disconnected");
   EXPECT_EQ(ServiceStopFlag, 1);
@@ -114,8 +114,8 @@ TEST_F(PkmTickTest, OneAutomaticStartPerConnection) {
     SCOPED_TRACE(connection);
     Click();
     ASSERT_TRUE(TickUntil([] { return InstrumentState == 1; }));
-    const int64_t sent = sim_->PacketsSent();
-    ASSERT_TRUE(TickUntil([&] { return sim_->PacketsSent() > sent + 20; }));
+    const int64_t sent = peer_->PacketsSent();
+    ASSERT_TRUE(TickUntil([&] { return peer_->PacketsSent() > sent + 20; }));
     EXPECT_EQ(autoRuns_, connection);
     EXPECT_EQ(IsRecording, 1);   // the automatic start recorded
     Click();

@@ -16,6 +16,7 @@
 #include "platform/serial.h"
 #include "sim/pty_peer.h"
 #include "support/program_folder.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -35,12 +36,7 @@ class SerialPortTest : public ::testing::Test {
 
   // Waits until `count` bytes are queued on the object.
   static bool WaitQueued(int64_t count) {
-    const auto until = Clock::now() + std::chrono::seconds(2);
-    while (plat::SerialBytesWaiting(kObject) < count) {
-      if (Clock::now() > until) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return testsupport::WaitFor([count] { return plat::SerialBytesWaiting(kObject) >= count; });
   }
 
   testsupport::ProgramFolder folder_;
@@ -70,12 +66,12 @@ TEST_F(SerialPortTest, CarriesBytesBothWaysAndNeverWaitsForInput) {
 
   const uint8_t poll[8] = {0, 0, 0, 0, 0, 0, 0x55, 0x55};
   EXPECT_EQ(plat::WriteSerialPort(kObject, poll, 8), 8);
-  ASSERT_TRUE(peer.WaitForFrames(1, 2000));
+  ASSERT_TRUE(peer.WaitForFrames(1, testsupport::kWaitLimitMs));
   EXPECT_EQ(peer.PollCount(), 1);
 
   plat::CloseSerialPort(kObject);
   EXPECT_FALSE(plat::IsSerialPortOpen(kObject));
-  EXPECT_TRUE(peer.WaitForFarEndClosed(2000));
+  EXPECT_TRUE(peer.WaitForFarEndClosed(testsupport::kWaitLimitMs));
   EXPECT_EQ(plat::WriteSerialPort(kObject, poll, 8), 0);  // a closed port takes nothing
 }
 
@@ -145,28 +141,32 @@ TEST_F(SerialPortTest, CloseOnOneThreadWhileAnotherWritesLeavesWholeWrites) {
 
   std::atomic<bool> stop{false};
   std::atomic<int64_t> accepted{0};
+  std::atomic<int64_t> refused{0};
   std::thread writer([&] {
     const uint8_t poll[8] = {0, 0, 0, 0, 0, 0, 0x55, 0x55};
     while (!stop) {
       const int64_t n = plat::WriteSerialPort(kObject, poll, 8);
       EXPECT_TRUE(n == 0 || n == 8);
       if (n == 8) ++accepted;
+      if (n == 0) ++refused;
     }
   });
-  ASSERT_TRUE(peer.WaitForFrames(20, 2000));
+  ASSERT_TRUE(peer.WaitForFrames(20, testsupport::kWaitLimitMs));
   plat::CloseSerialPort(kObject);
   const int64_t atClose = accepted;
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // The writer goes on writing to the closed port for a while.
+  EXPECT_TRUE(testsupport::WaitFor([&refused] { return refused >= 20; }));
   stop = true;
   writer.join();
 
   // Nothing was taken after the close (a write that held the lock as the close came
   // may have been counted just after it was read).
   EXPECT_LE(accepted, atClose + 1);
-  ASSERT_TRUE(peer.WaitForFarEndClosed(2000));
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the last bytes reach the peer
+  ASSERT_TRUE(peer.WaitForFarEndClosed(testsupport::kWaitLimitMs));
+  // The last bytes reach the peer.
+  EXPECT_TRUE(testsupport::WaitFor([&] { return peer.PollCount() == accepted; }))
+      << peer.PollCount() << " of " << accepted << " polls arrived";
   EXPECT_EQ(peer.BadFrameCount(), 0);
-  EXPECT_EQ(peer.PollCount(), accepted);
 }
 
 // A device that takes nothing (its far end never reads): a write gives up after the

@@ -6,13 +6,14 @@
 
 #include "platform/clock.h"
 #include "sim/scpi_peer.h"
+#include "support/wait.h"
 
 namespace {
 
 // Waits until at least n bytes are waiting on the connection (bounded).
 int64_t WaitForBytes(int64_t connection, int64_t n) {
   int64_t waiting = 0;
-  for (int i = 0; i < 200 && (waiting = plat::TcpBytesWaiting(connection)) < n; ++i) plat::SleepMs(5);
+  testsupport::WaitFor([&] { return (waiting = plat::TcpBytesWaiting(connection)) >= n; });
   return waiting;
 }
 
@@ -36,10 +37,10 @@ TEST(Tcp, SendsReceivesInPiecesAndSeesThePeerClose) {
 
   // Closed by the peer with bytes still unread: those come first, then the close shows.
   peer.DropClient();
-  plat::SleepMs(50);
+  ASSERT_TRUE(testsupport::WaitFor([&peer] { return peer.Drops() == 1; }));
   EXPECT_FALSE(plat::TcpPeerClosed(c));
   EXPECT_EQ(plat::TcpReceive(c, buffer, sizeof buffer), 12);
-  EXPECT_TRUE(plat::TcpPeerClosed(c));
+  EXPECT_TRUE(testsupport::WaitFor([c] { return plat::TcpPeerClosed(c); }));
   EXPECT_EQ(plat::TcpReceive(c, buffer, sizeof buffer), -1);
   EXPECT_EQ(peer.Commands(), std::vector<std::string>{"READ?"});
 

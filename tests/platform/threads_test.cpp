@@ -6,19 +6,11 @@
 #include <thread>
 
 #include "platform/threads.h"
+#include "support/wait.h"
 
 namespace {
 
-// Waits up to ms for cond; true when it became true.
-template <typename Cond>
-bool WaitFor(Cond cond, int ms) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-  while (!cond()) {
-    if (std::chrono::steady_clock::now() >= end) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
-}
+using testsupport::WaitFor;
 
 TEST(Worker, RunsAndJoinsWithinTheBound) {
   // Shared with the thread, so no test frame is touched after the test returns.
@@ -61,14 +53,16 @@ TEST(Worker, BoundedJoinDetachesAThreadThatDoesNotEnd) {
   EXPECT_TRUE(w.JoinFor(5000));
   EXPECT_FALSE(w.IsRunning());
   releaser.join();
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the detached thread exits
+  // The detached thread has returned from its procedure; give it the moment it needs
+  // to exit, so that no thread of this test outlives it (nothing to wait on).
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
 }
 
 TEST(Worker, StartsAgainAfterTheFirstRunEnded) {
   auto count = std::make_shared<std::atomic<int>>(0);
   plat::Worker w;
   ASSERT_TRUE(w.Start([count] { count->fetch_add(1); }));
-  ASSERT_TRUE(WaitFor([&] { return !w.IsRunning(); }, 5000));
+  ASSERT_TRUE(WaitFor([&] { return !w.IsRunning(); }));
   EXPECT_TRUE(w.Started());  // ended but not yet joined
   EXPECT_TRUE(w.Start([count] { count->fetch_add(10); }));
   EXPECT_TRUE(w.JoinFor(5000));

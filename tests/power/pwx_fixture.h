@@ -1,70 +1,32 @@
-// Fixture of the power-analyser tests: a fresh program folder as working folder, the
-// program's globals at their initial values, headless dialogs, and a clock the test
-// can hold still and move. Tests that talk to an instrument add a simulated PWX70 on
-// COM7. Every test ends with the service thread ended and the port closed.
+// Fixture of the power-analyser tests: the serial-peer fixture; tests that talk to an
+// instrument add a simulated PWX70 on COM7.
 #pragma once
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "app/globals.h"
 #include "core/core_state.h"
 #include "links/links_state.h"
 #include "links/serial_link.h"
 #include "links/service_thread.h"
-#include "platform/clock.h"
-#include "platform/ui.h"
 #include "power/pwx_state.h"
 #include "ribbon/ribbon_state.h"
 #include "sim/pwx_peer.h"
-#include "support/program_folder.h"
-#include "support/scripted_ui.h"
+#include "support/serial_peer_test.h"
 
 namespace pwxtest {
 
 constexpr int64_t kCom = 7;
 
-class PwxTest : public ::testing::Test {
+class PwxTest : public testsupport::SerialPeerTest<sim::PwxPeer> {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(ALL_InitialiseGlobals());
-    testsupport::BeginScriptedUi();
-  }
-
-  void TearDown() override {
-    ALL_EndUsbComService();
-    ALL_CloseComPort();
-    plat::SetElapsedMsSourceForTest(nullptr);
-    peer_.reset();
-    testsupport::EndScriptedUi();
-  }
-
   // A simulated PWX70 on COM7 (pwxComPort and trx803ComPort point at it).
   void StartPeer() {
     peer_ = std::make_unique<sim::PwxPeer>(kCom);
     ASSERT_TRUE(peer_->Ok());
-  }
-
-  // From now on the program's clock reads `now_`, which only the test moves.
-  void HoldClock(int64_t start) {
-    now_ = start;
-    plat::SetElapsedMsSourceForTest([this] { return now_.load(); });
-  }
-
-  template <typename Condition>
-  static bool WaitFor(Condition condition, int64_t timeoutMs = 10000) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!condition()) {
-      if (std::chrono::steady_clock::now() > until) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
   }
 
   // Register writes the peer saw, as (address, value), in arrival order.
@@ -75,16 +37,6 @@ class PwxTest : public ::testing::Test {
     }
     return out;
   }
-
-  static std::vector<std::string> Boxes() {
-    std::vector<std::string> out;
-    for (const auto& d : plat::ShownDialogs()) out.push_back(d.title + " | " + d.text);
-    return out;
-  }
-
-  testsupport::ProgramFolder folder_;  // first: the peer registers in it
-  std::unique_ptr<sim::PwxPeer> peer_;
-  std::atomic<int64_t> now_{0};
 };
 
 // Little-endian float pairs, as a sample message carries them.

@@ -87,7 +87,7 @@ TEST_F(Pwx70LinkTest, ConnectShowsTheLinkComingUpAndConnectAgainEndsIt) {
   EXPECT_EQ(InstrumentState, 0);
   EXPECT_EQ(status_USB, 0);
   EXPECT_EQ(ServiceStopFlag, 1);
-  EXPECT_TRUE(peer_->Port().WaitForFarEndClosed(2000));
+  EXPECT_TRUE(peer_->Port().WaitForFarEndClosed(testsupport::kWaitLimitMs));
   PWX_Tick();
   EXPECT_EQ(ConnectionStatusText, "Disconnected");
 }

@@ -51,7 +51,7 @@ TEST_F(PwxRegistersTest, CommandAndGainFrames) {
     RegisterImage[1] = c.imageBits;
     peer_->Port().ClearFrames();
     PWX70_SendCommandRegisters();
-    ASSERT_TRUE(peer_->Port().WaitForFrames(2, 2000));
+    ASSERT_TRUE(peer_->Port().WaitForFrames(2, testsupport::kWaitLimitMs));
     EXPECT_EQ(Writes(), c.frames);
     EXPECT_EQ(PWX_VoltageGainCode, c.voltageGainAfter);
     EXPECT_EQ(RegisterImage[1] & 0xF, 0);
@@ -82,7 +82,7 @@ TEST_F(PwxRegistersTest, OneShotRequestsGoOutInExactlyOneFrame) {
     if (s.reg31 != 0) RegisterImage[31] = s.reg31;
     peer_->Port().ClearFrames();
     PWX70_SendCommandRegisters();
-    ASSERT_TRUE(peer_->Port().WaitForFrames(s.frames.size(), 2000));
+    ASSERT_TRUE(peer_->Port().WaitForFrames(s.frames.size(), testsupport::kWaitLimitMs));
     EXPECT_EQ(Writes(), s.frames);
     if (s.request != nullptr) {
       EXPECT_EQ(*s.request, 0);
@@ -146,7 +146,7 @@ TEST_F(PwxConnectSequenceTest, GoodPortConnectsAndFollowsTheWatchdog) {
   EXPECT_EQ(status_USB, 1);
   EXPECT_EQ(Step(), 10);
   EXPECT_EQ(Step(), 11);  // waits 250 ms, then comms on
-  ASSERT_TRUE(peer_->Port().WaitForFrames(2, 2000));
+  ASSERT_TRUE(peer_->Port().WaitForFrames(2, testsupport::kWaitLimitMs));
   EXPECT_EQ(Writes().front(), (std::pair<int64_t, uint32_t>{1, kComms}));
   EXPECT_EQ(Step(), 11);
 
@@ -166,7 +166,7 @@ TEST_F(PwxConnectSequenceTest, ConnectWhileConnectedStopsTheService) {
   EXPECT_EQ(Step(), 101);
   EXPECT_EQ(status_USB, 0);
   EXPECT_FALSE(UsbComThread.IsRunning());
-  EXPECT_TRUE(peer_->Port().WaitForFarEndClosed(2000));
+  EXPECT_TRUE(peer_->Port().WaitForFarEndClosed(testsupport::kWaitLimitMs));
   now_ = 3000;
   EXPECT_EQ(Step(), 101);
   now_ = 3001;

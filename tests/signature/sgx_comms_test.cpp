@@ -15,6 +15,7 @@
 #include "signature/sgx_generator.h"
 #include "signature/sgx_link.h"
 #include "signature/sgx_packet.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -223,19 +224,13 @@ TEST_F(SgxLinkTest, ThreadHandsScaledSignaturesToTheMainThreadAndEndsOnTheQuitPa
 
   // The clock is held: the thread polls once (its last poll is long past) and reads
   // the answer.
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  bool arrived = false;
-  while (!arrived && std::chrono::steady_clock::now() < giveUp) {
-    {
-      std::lock_guard<std::mutex> lock(SGX_DataMutex);
-      arrived = NewPacketFlag == 1;
-      if (arrived) {
-        NewPacketFlag = 0;
-        SGX_ScaleSignaturePoints();
-      }
-    }
-    if (!arrived) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  const bool arrived = testsupport::WaitFor([] {
+    std::lock_guard<std::mutex> lock(SGX_DataMutex);
+    if (NewPacketFlag != 1) return false;
+    NewPacketFlag = 0;
+    SGX_ScaleSignaturePoints();
+    return true;
+  });
   ASSERT_TRUE(arrived);
   // Point 17 is the sine's peak: 0.2 V over 2 kohm, half of it across the device.
   EXPECT_NEAR(SGX_LiveX[17], 0.1, 1e-3);

@@ -171,6 +171,7 @@ void ScpiPeer::Run() {
       if (drop) {
         close(client);
         client = -1;
+        ++drops_;
       }
     }
   }

@@ -36,8 +36,10 @@ class ScpiPeer {
   void QueueReply(const std::string& bytes) { QueueReply(Reply{bytes}); }
   // Bytes pushed to the connected client at once (or as soon as one connects).
   void SendUnsolicited(const std::string& bytes);
-  // Closes the current client connection from the meter's side.
+  // Closes the current client connection from the meter's side (on its thread, soon).
   void DropClient();
+  // Client connections closed so far by DropClient.
+  int Drops() const { return drops_.load(); }
 
   std::vector<std::string> Commands() const;  // lines received, without the line feed
   void ClearCommands();
@@ -60,6 +62,7 @@ class ScpiPeer {
   std::thread thread_;
   std::atomic<bool> stop_{false};
   std::atomic<int> connections_{0};
+  std::atomic<int> drops_{0};
 
   mutable std::mutex mutex_;  // guards everything below
   std::deque<Reply> replies_;

@@ -91,7 +91,7 @@ bool ProgramProcess::ClickHit(int64_t window, int64_t id, int64_t timeoutMs) {
     Command(command);
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         until - std::chrono::steady_clock::now()).count();
-    const bool answered = WaitUntil([&] { return Count(landed) > clicks || Count(skipped) > skips; }, left);
+    const bool answered = WaitFor([&] { return Count(landed) > clicks || Count(skipped) > skips; }, left);
     if (Count(landed) > clicks) return true;
     if (!answered) return false;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));   // let it draw
@@ -109,7 +109,7 @@ bool ProgramProcess::WhereHit(int64_t window, int64_t id, int64_t timeoutMs, int
     Command(command);
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
         until - std::chrono::steady_clock::now()).count();
-    const bool answered = WaitUntil([&] { return Count(found) > hits || Count(skipped) > skips; }, left);
+    const bool answered = WaitFor([&] { return Count(found) > hits || Count(skipped) > skips; }, left);
     if (Count(found) > hits) {
       const std::string errors = Errors();
       const size_t at = errors.rfind(found);
@@ -126,13 +126,13 @@ bool ProgramProcess::WaitForStatus(const std::string& text, int64_t timeoutMs) {
 }
 
 bool ProgramProcess::WaitForErrors(const std::string& text, int64_t timeoutMs, size_t count) {
-  return WaitUntil([&] { return Count(text) >= count; }, timeoutMs);
+  return WaitFor([&] { return Count(text) >= count; }, timeoutMs);
 }
 
 int ProgramProcess::WaitForEnd(int64_t timeoutMs) {
   if (pid_ <= 0) return -1;
   int status = 0;
-  const bool ended = WaitUntil([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, timeoutMs);
+  const bool ended = WaitFor([&] { return waitpid(pid_, &status, WNOHANG) == pid_; }, timeoutMs);
   if (!ended) return -1;
   ended_ = true;
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);

@@ -5,25 +5,13 @@
 #pragma once
 #include <sys/types.h>
 
-#include <chrono>
 #include <cstdint>
 #include <string>
-#include <thread>
 #include <vector>
 
-namespace testsupport {
+#include "support/wait.h"
 
-// Waits until condition() holds, looking every few milliseconds; false when it still
-// does not hold after timeoutMs.
-template <typename Condition>
-bool WaitUntil(Condition condition, int64_t timeoutMs) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > until) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return true;
-}
+namespace testsupport {
 
 class ProgramProcess {
  public:

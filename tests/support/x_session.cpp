@@ -161,7 +161,7 @@ XSession::~XSession() {
   if (server_ <= 0) return;
   kill(server_, SIGTERM);
   int status = 0;
-  if (!WaitUntil([&] { return waitpid(server_, &status, WNOHANG) == server_; }, 5000)) {
+  if (!WaitFor([&] { return waitpid(server_, &status, WNOHANG) == server_; }, 5000)) {
     kill(server_, SIGKILL);
     waitpid(server_, &status, 0);
   }
@@ -200,7 +200,7 @@ std::vector<XWindowPlace> XSession::Windows(pid_t pid) {
 }
 
 bool XSession::FindWindow(pid_t pid, const std::string& title, int64_t timeoutMs, XWindowPlace* out) {
-  return WaitUntil([&] {
+  return WaitFor([&] {
     const std::vector<XWindowPlace> windows = Windows(pid);
     const XWindowPlace* best = nullptr;
     for (const XWindowPlace& w : windows) {

@@ -61,7 +61,7 @@ TEST_F(TracerTest, ConnectSendsTheIdleBlockFromRegister31Down) {
   StartSim();
   ConnectRequestFlag = 1;
   ASSERT_TRUE(PassUntil([] { return InstrumentState == 2; }));
-  ASSERT_TRUE(sim_->Peer().WaitForFrames(32, 2000));
+  ASSERT_TRUE(peer_->Peer().WaitForFrames(32, testsupport::kWaitLimitMs));
 
   // The controls at start-up choose 13 V / 10 mA, so the automatic collector range 1
   // (2e-7 A per code: 10 mA is 50000 codes); 30 V is 30000 codes of the voltage ADC.
@@ -72,14 +72,14 @@ TEST_F(TracerTest, ConnectSendsTheIdleBlockFromRegister31Down) {
       92,         108,        103,   108,   0xFFFF8ACF, 30000, 0xFFFF3CAF, 50000,
       0,          0,          108,   100,   100,        107,   104,   1,
       0,          0,          1,     104,   96,         103,   0,     0};
-  const std::vector<sim::PeerFrame> frames = sim_->Peer().Frames();
+  const std::vector<sim::PeerFrame> frames = peer_->Peer().Frames();
   for (int64_t k = 0; k < 32; ++k) {
     const int64_t reg = 31 - k;
     SCOPED_TRACE("register " + std::to_string(reg));
     EXPECT_EQ(frames[static_cast<size_t>(k)].bytes, Frame(reg, want[reg]));
   }
   EXPECT_EQ(frames[30].bytes, (std::array<uint8_t, 8>{0x80, 0x01, 0x00, 0x01, 0x2C, 0x8A, 0x01, 0xE1}));
-  EXPECT_EQ(sim_->Peer().BadFrameCount(), 0);
+  EXPECT_EQ(peer_->Peer().BadFrameCount(), 0);
   // The one-shot bits are gone from the image once sent; bit 13 stays until the next.
   EXPECT_EQ(RegisterImage[1], 0x12C8A & ~0xF);
 }
@@ -95,16 +95,16 @@ TEST_F(TracerTest, HighVoltageSwitchAndDisconnect) {
   RunRequestFlag = 1;  // no run with the high voltage off; the request is dropped
   Pass();
   EXPECT_EQ(RunRequestFlag, 0);
-  EXPECT_EQ(sim_->RampsStarted(), 0);
+  EXPECT_EQ(peer_->RampsStarted(), 0);
 
   TRX_HvStartRequest = 1;
   ASSERT_TRUE(PassUntil([] { return InstrumentState == 3; }));
-  EXPECT_TRUE(sim_->HvOn());
+  EXPECT_TRUE(peer_->HvOn());
   EXPECT_EQ(TRX_HvOn, 1);
 
   TRX_HvStartRequest = 1;  // the button again switches it off
   ASSERT_TRUE(PassUntil([] { return InstrumentState == 2; }));
-  EXPECT_FALSE(sim_->HvOn());
+  EXPECT_FALSE(peer_->HvOn());
 
   TRX_HvStartRequest = 1;
   ASSERT_TRUE(PassUntil([] { return InstrumentState == 3; }));
@@ -114,14 +114,14 @@ TEST_F(TracerTest, HighVoltageSwitchAndDisconnect) {
   EXPECT_EQ(status_USB, 0);
   EXPECT_EQ(TRX_HvOn, 0);
   EXPECT_EQ(ServiceStopFlag, 1);
-  EXPECT_FALSE(sim_->HvOn());
-  EXPECT_EQ(sim_->Register(1) & (1u << 16), 0u);
-  EXPECT_TRUE(sim_->Peer().WaitForFarEndClosed(2000));
+  EXPECT_FALSE(peer_->HvOn());
+  EXPECT_EQ(peer_->Register(1) & (1u << 16), 0u);
+  EXPECT_TRUE(peer_->Peer().WaitForFarEndClosed(testsupport::kWaitLimitMs));
 }
 
 TEST_F(TracerTest, SweepOfFourStepsRunsThroughEveryStateToTestComplete) {
   StartSim();
-  sim_->SetRampEntries(kRampEntries);
+  peer_->SetRampEntries(kRampEntries);
   ConnectWithHighVoltage();
   PrepareNpnRun();
   states_.clear();
@@ -137,9 +137,9 @@ TEST_F(TracerTest, SweepOfFourStepsRunsThroughEveryStateToTestComplete) {
   EXPECT_EQ(IsRecording, 0);
   EXPECT_EQ(TRX_SavePending, 0);  // handed to the save once the lock was released
   EXPECT_GT(TRX_HaltTime, 0);
-  EXPECT_EQ(sim_->RampsStarted(), 4);
-  EXPECT_GE(sim_->StopCodeAcks(), 3);  // steps 1..3 began with the code of the step before
-  EXPECT_EQ(sim_->Peer().BadFrameCount(), 0);
+  EXPECT_EQ(peer_->RampsStarted(), 4);
+  EXPECT_GE(peer_->StopCodeAcks(), 3);  // steps 1..3 began with the code of the step before
+  EXPECT_EQ(peer_->Peer().BadFrameCount(), 0);
 
   std::lock_guard<std::mutex> hold(CommsMutex);
   EXPECT_EQ(TRX_RunTruncated, 0);
@@ -168,7 +168,7 @@ TEST_F(TracerTest, AfterASweepTheDisplayShowsTheCurvesKeyCursorsAndReadouts) {
                         "100,NPN,Output characteristic,IC against VCE,,,vc,V,CE,,ic,I,C,,tib\n");
   TRX_LoadTestConfigurations();
   StartSim();
-  sim_->SetRampEntries(kRampEntries);
+  peer_->SetRampEntries(kRampEntries);
   ConnectWithHighVoltage();
   PrepareNpnRun();
   RunRequestFlag = 1;
@@ -218,7 +218,7 @@ TEST_F(TracerTest, AfterASweepTheDisplayShowsTheCurvesKeyCursorsAndReadouts) {
 
 TEST_F(TracerTest, RemoteHaltEndsTheRunUnsaved) {
   StartSim();
-  sim_->SetRampEntries(200);
+  peer_->SetRampEntries(200);
   ConnectWithHighVoltage();
   PrepareNpnRun();
   RunRequestFlag = 1;
@@ -227,19 +227,19 @@ TEST_F(TracerTest, RemoteHaltEndsTheRunUnsaved) {
     return InstrumentState == 6 && TRX_RxEntry >= 3;
   }));
   states_.clear();
-  sim_->RemoteHalt();
+  peer_->RemoteHalt();
   ASSERT_TRUE(PassUntil([] { return InstrumentState == 3; }));
   EXPECT_EQ(StatesVisited(), (std::vector<int64_t>{6, 9}));
   EXPECT_EQ(ConnectionStatusText, "REMOTE HALT");
   EXPECT_EQ(TRX_StopReasonText, "REMOTE/MANUAL REQUEST");
   EXPECT_EQ(IsRecording, 0);
-  EXPECT_EQ(sim_->RampsStarted(), 1);
-  EXPECT_TRUE(sim_->HvOn());  // a remote halt leaves the high voltage on
+  EXPECT_EQ(peer_->RampsStarted(), 1);
+  EXPECT_TRUE(peer_->HvOn());  // a remote halt leaves the high voltage on
 }
 
 TEST_F(TracerTest, ManualHaltStopsTheSweepAndTheHighVoltage) {
   StartSim();
-  sim_->SetRampEntries(200);
+  peer_->SetRampEntries(200);
   ConnectWithHighVoltage();
   PrepareNpnRun();
   RunRequestFlag = 1;
@@ -260,8 +260,8 @@ TEST_F(TracerTest, ManualHaltStopsTheSweepAndTheHighVoltage) {
   EXPECT_EQ(ConnectionStatusText, textBefore);  // the halt's own pass sets no text
   EXPECT_EQ(TRX_StopReasonText, "MANUAL HALT REQUEST");
   EXPECT_EQ(IsRecording, 0);
-  ASSERT_TRUE(WaitFor([this] { return !sim_->HvOn() && sim_->RunState() == sim::kSimIdling; }));
-  EXPECT_EQ(sim_->RampsFinished(), 0);
+  ASSERT_TRUE(WaitFor([this] { return !peer_->HvOn() && peer_->RunState() == sim::kSimIdling; }));
+  EXPECT_EQ(peer_->RampsFinished(), 0);
   // Frames sent before the instrument switched off may still say "on" for a moment.
   ASSERT_TRUE(PassUntil([] { return InstrumentState == 2 && TRX_HvOn == 0; }));
   Pass();
@@ -279,10 +279,10 @@ TEST_F(TracerTest, SilentInstrumentIsDroppedAfter2000ms) {
     ConnectRequestFlag = 1;
     ASSERT_TRUE(PassUntil([] { return InstrumentState == 2; }));
     if (std::string(model) == "TRX803") {
-      ASSERT_TRUE(sim_->Peer().WaitForFrames(32, 2000));
+      ASSERT_TRUE(peer_->Peer().WaitForFrames(32, testsupport::kWaitLimitMs));
       TRX_HvStartRequest = 1;
       ASSERT_TRUE(PassUntil([] { return InstrumentState == 3; }));
-      sim_->Stall(true);
+      peer_->Stall(true);
       // Frames already on their way are read first (the thread reads whole frames).
       ASSERT_TRUE(WaitFor([] { return ALL_ComBytesWaiting() < 32; }));
       for (int k = 0; k < 5; ++k) Pass();
@@ -299,10 +299,10 @@ TEST_F(TracerTest, SilentInstrumentIsDroppedAfter2000ms) {
     EXPECT_EQ(TRX_HvOn, 0);
     Pass();
     EXPECT_EQ(ConnectionStatusText, "Disconnected");
-    EXPECT_TRUE(sim_->Peer().WaitForFarEndClosed(2000));
+    EXPECT_TRUE(peer_->Peer().WaitForFarEndClosed(testsupport::kWaitLimitMs));
     ALL_EndUsbComService();
-    sim_.reset();
-    plat::SetElapsedMsSourceForTest(nullptr);
+    peer_.reset();
+    now_.Release();
   }
 }
 
@@ -339,7 +339,7 @@ TEST_F(TracerTest, DataRatesOncePerSecond) {
 TEST_F(TracerTest, EraseRequestCarriesTheGuardFromTheSettings) {
   trxCalEraseGuard = 0x1234;
   StartSim();
-  sim_->SetEraseGuard(0x1234);
+  peer_->SetEraseGuard(0x1234);
   ConnectRequestFlag = 1;
   ASSERT_TRUE(PassUntil([] { return InstrumentState == 2; }));
   {
@@ -349,8 +349,8 @@ TEST_F(TracerTest, EraseRequestCarriesTheGuardFromTheSettings) {
     EXPECT_EQ(RegisterImage[30], 0);  // the guard does not outlive its block
     EXPECT_NE(RegisterImage[1] & (1 << 14), 0);
   }
-  ASSERT_TRUE(WaitFor([this] { return sim_->Erases() == 1; }));
-  EXPECT_EQ(sim_->Register(30), 0x1234u);
+  ASSERT_TRUE(WaitFor([this] { return peer_->Erases() == 1; }));
+  EXPECT_EQ(peer_->Register(30), 0x1234u);
 }
 
 }  // namespace

@@ -131,8 +131,8 @@ class PkmDownloadTest : public PkmTest {
   void SetUp() override {
     PkmTest::SetUp();
     StartSim();
-    sim_->SetTimeScale(100);  // register 2's 100 ms become 1 ms
-    sim_->SetImageGap(2);
+    peer_->SetTimeScale(100);  // register 2's 100 ms become 1 ms
+    peer_->SetImageGap(2);
     activeInstrument = "PKM620";
     autoRunOnConnect = 0;
     modeChanOne = 0;          // auto-range would resend the settings; not needed here
@@ -215,7 +215,7 @@ TEST_F(PkmDownloadTest, ADownloadShowsEveryStepAndPutsTheInstrumentsCalibrationI
 TEST_F(PkmDownloadTest, ACorruptedWordRetriesWithAFreshCopyA) {
   // The first two packets pass before the first sync is taken, so the program takes
   // copies 2 and 3: the third differs.
-  sim_->CorruptWordOfCopy(3, 100);
+  peer_->CorruptWordOfCopy(3, 100);
   Connect();
   ASSERT_TRUE(TickUntil("Cal:OK", 45000));
   const std::vector<std::string> tiles = Tiles(Seen());
@@ -229,13 +229,13 @@ TEST_F(PkmDownloadTest, ACorruptedWordRetriesWithAFreshCopyA) {
 }
 
 TEST_F(PkmDownloadTest, AStreamBitHeldAtOneNeverReachesDone) {
-  sim_->HoldStreamBit(true);
+  peer_->HoldStreamBit(true);
   Connect();
   ASSERT_TRUE(TickUntil("Cal:OK", 45000));
-  const int64_t copies = sim_->CopiesStarted();
+  const int64_t copies = peer_->CopiesStarted();
   ASSERT_TRUE(WaitFor([&] {
     PKM620_Tick();
-    return sim_->CopiesStarted() >= copies + 3;
+    return peer_->CopiesStarted() >= copies + 3;
   }, 45000));
   EXPECT_EQ(CalDownloadStatus, "Cal:OK");
   EXPECT_EQ(PKM_CalDownloadState, 11);

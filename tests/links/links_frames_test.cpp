@@ -163,8 +163,11 @@ TEST_F(SerialLinkTest, ConcurrentSendersNeverInterleaveFrames) {
   stop = true;
   writer.join();
   ASSERT_TRUE(peer_->WaitForDrained(testsupport::kWaitLimitMs));
+  // The pseudo-terminal hands bytes on from a kernel worker, which a loaded machine may
+  // run late: the rest of a frame can follow after the port looked drained. A torn frame
+  // stays torn.
+  EXPECT_TRUE(WaitFor([this] { return peer_->PartialBytes() == 0; })) << "a frame was torn";
   EXPECT_EQ(peer_->BadFrameCount(), 0);
-  EXPECT_EQ(peer_->PartialBytes(), 0u) << "a frame was torn";
   // Every block that went out came as a run 31, 30, ... (a device too slow for a
   // whole block may cut it, but only between two frames).
   int64_t previous = 0;

@@ -92,10 +92,25 @@ void EnableRawMouse(int64_t window, bool on);
 // nothing.
 int64_t ButtonGadget(int64_t window, int64_t number, int x, int y, int w, int h,
                      std::string_view text);
+// Kinds of one-line edit field (flags of StringGadget, combined with "|"): read-only
+// (the user cannot edit it; scripted edits are dropped), digits only (typed characters
+// other than 0-9 are refused) and masked (a password: the text is not shown).
+enum StringFlag : unsigned {
+  kStringReadOnly = 1u << 0,
+  kStringNumeric = 1u << 1,
+  kStringPassword = 1u << 2,
+};
 int64_t StringGadget(int64_t window, int64_t number, int x, int y, int w, int h,
-                     std::string_view text);   // one-line edit field
+                     std::string_view text, unsigned flags = 0);   // one-line edit field
+// Static text flags: centred or right-aligned (default left; always vertically
+// centred) and a sunken border.
+enum TextFlag : unsigned {
+  kTextCenter = 1u << 0,
+  kTextRight = 1u << 1,
+  kTextBorder = 1u << 2,
+};
 int64_t TextGadget(int64_t window, int64_t number, int x, int y, int w, int h,
-                   std::string_view text);     // static text
+                   std::string_view text, unsigned flags = 0);     // static text
 int64_t CheckBoxGadget(int64_t window, int64_t number, int x, int y, int w, int h,
                        std::string_view text);
 // HTML view of a page given by URL ("file:///folder/page.html#anchor"): loads the page

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QStringList>
 
 #include <cstdio>
@@ -50,6 +51,14 @@ bool ScriptedAnswer(AnswerKind kind, ShownDialog dialog, ScriptAnswer& answer) {
 // Dialogs stand in front of the program's active window, or alone.
 QWidget* DialogParent() { return QApplication::activeWindow(); }
 
+// Runs a dialog and hands the activation back to its owner as soon as it closes.
+int ExecDialog(QDialog& dialog) {
+  QPointer<QWidget> owner = dialog.parentWidget();
+  const int result = dialog.exec();
+  uidetail::NoteDialogClosed(owner.data());
+  return result;
+}
+
 QStringList NameFilters(std::string_view pattern) {
   QStringList filters;
   for (const FilePatternEntry& entry : ParseFilePattern(pattern)) {
@@ -79,7 +88,7 @@ std::string RunFileDialog(std::string_view title, std::string_view defaultPath,
       dialog.selectFile(info.fileName());
     }
   }
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  if (ExecDialog(dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   return SlashPath(FromQ(dialog.selectedFiles().first()));
 }
 
@@ -108,9 +117,12 @@ std::string RunPathDialog(PathDialog which, std::string_view title, std::string_
                          which == PathDialog::Open ? QFileDialog::AcceptOpen
                                                    : QFileDialog::AcceptSave);
   }
-  const QString folder = QFileDialog::getExistingDirectory(
-      DialogParent(), ToQ(title), ToQ(SlashPath(std::string(defaultPath))),
-      QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+  QFileDialog dialog(DialogParent(), ToQ(title), ToQ(SlashPath(std::string(defaultPath))));
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOptions(QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+  const QString folder = ExecDialog(dialog) == QDialog::Accepted && !dialog.selectedFiles().isEmpty()
+                             ? dialog.selectedFiles().first()
+                             : QString();
   // The program appends file names to a folder directly: it ends with "/".
   return folder.isEmpty() ? std::string() : FolderPath(FromQ(folder));
 }
@@ -153,7 +165,7 @@ int MessageBox(std::string_view title, std::string_view text, MessageIcon icon,
                                                 : QMessageBox::Yes | QMessageBox::No,
                   DialogParent());
   box.setTextFormat(Qt::PlainText);
-  const int result = box.exec();
+  const int result = ExecDialog(box);
   if (buttons == MessageButtons::Ok) return kAnswerOk;
   return result == QMessageBox::Yes ? kAnswerYes : kAnswerNo;
 }
@@ -176,7 +188,7 @@ std::string InputBox(std::string_view title, std::string_view prompt,
   dialog.setWindowTitle(ToQ(title));
   dialog.setLabelText(ToQ(prompt));
   dialog.setTextValue(ToQ(defaultText));
-  if (dialog.exec() != QDialog::Accepted) return {};
+  if (ExecDialog(dialog) != QDialog::Accepted) return {};
   return FromQ(dialog.textValue());
 }
 
@@ -212,7 +224,7 @@ int64_t ChooseColour(int64_t initial) {
                                             static_cast<int>((initial >> 16) & 0xFF));
   QColorDialog dialog(start, DialogParent());
   dialog.setOption(QColorDialog::DontUseNativeDialog);
-  if (dialog.exec() != QDialog::Accepted) return -1;
+  if (ExecDialog(dialog) != QDialog::Accepted) return -1;
   const QColor c = dialog.selectedColor();
   return static_cast<int64_t>(c.red()) | (static_cast<int64_t>(c.green()) << 8) |
          (static_cast<int64_t>(c.blue()) << 16);

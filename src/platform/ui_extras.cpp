@@ -66,18 +66,20 @@ int64_t WindowColour(int64_t window) {
 }
 
 int64_t ImageGadget(int64_t window, int64_t number, int x, int y, int w, int h, int64_t image) {
-  QWidget* parent = FindWindow(window);
-  if (!parent) return 0;
+  int top = 0;
+  if (!uidetail::GadgetContainer(window, &top)) return 0;
   if (number == kNewNumber) {
     number = uidetail::NextFreeNumber(uidetail::gGadgets);
   } else if (number < 0) {
     return 0;
   }
   if (uidetail::gGadgets.count(number)) FreeGadget(number);
+  QWidget* parent = uidetail::GadgetContainer(window, &top);
+  if (!parent) return 0;
   auto* label = new ImageLabel(parent);
-  label->setGeometry(x, y + uidetail::ClientTop(window), w, h);
+  label->setGeometry(x, y + top, w, h);
   label->show();
-  uidetail::gGadgets[number] = uidetail::GadgetRec{label, window, uidetail::GadgetKind::Image};
+  uidetail::RegisterGadget(number, label, window, uidetail::GadgetKind::Image);
   uidetail::ShowGadgetImage(label, image);
   return number;
 }

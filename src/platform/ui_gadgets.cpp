@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QTextBrowser>
 #include <QUrl>
@@ -53,7 +54,8 @@ void QueueGadgetEvent(int64_t gadget, int64_t type) {
 template <typename Make>
 int64_t AddGadget(int64_t window, int64_t number, GadgetKind kind, int x, int y, int w,
                   int h, Make make) {
-  QWidget* parent = uidetail::FindWindow(window);
+  int top = 0;
+  QWidget* parent = uidetail::GadgetContainer(window, &top);
   if (!parent) return 0;
   if (number == kNewNumber) {
     number = uidetail::NextFreeNumber(gGadgets);
@@ -61,11 +63,23 @@ int64_t AddGadget(int64_t window, int64_t number, GadgetKind kind, int x, int y,
     return 0;
   }
   if (gGadgets.count(number)) FreeGadget(number);
+  // The container may have been a page of the gadget just freed.
+  parent = uidetail::GadgetContainer(window, &top);
+  if (!parent) return 0;
   QWidget* widget = make(parent, number);
-  widget->setGeometry(x, y + uidetail::ClientTop(window), w, h);
+  widget->setGeometry(x, y + top, w, h);
   widget->show();
-  gGadgets[number] = GadgetRec{widget, window, kind};
+  uidetail::RegisterGadget(number, widget, window, kind);
   return number;
+}
+
+// The digits of a text, as a digits-only field would take them when typed.
+QString DigitsOnly(const QString& text) {
+  QString digits;
+  for (QChar c : text) {
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) digits += c;
+  }
+  return digits;
 }
 
 // Reports the user's focus moves of a string gadget (EnableFocusEvents): into it by a
@@ -119,12 +133,15 @@ void AddGadgetItem(int64_t gadget, std::string_view text) {
   GadgetRec* rec = FindGadgetRec(gadget);
   if (rec && rec->kind == GadgetKind::ComboBox) {
     static_cast<QComboBox*>(rec->widget.data())->addItem(uidetail::ToQ(text));
+  } else if (rec) {
+    uidetail::ControlAddItem(*rec, text);
   }
 }
 
 int64_t CountGadgetItems(int64_t gadget) {
   GadgetRec* rec = FindGadgetRec(gadget);
-  if (!rec || rec->kind != GadgetKind::ComboBox) return 0;
+  if (!rec) return 0;
+  if (rec->kind != GadgetKind::ComboBox) return uidetail::ControlCountItems(*rec);
   return static_cast<QComboBox*>(rec->widget.data())->count();
 }
 
@@ -144,10 +161,8 @@ void EnableFocusEvents(int64_t gadget, bool on) {
 void ScriptSelectGadgetItem(int64_t gadget, int64_t index) {
   uidetail::PushWindowStep([gadget, index] {
     GadgetRec* rec = FindGadgetRec(gadget);
-    if (!rec || rec->kind != GadgetKind::ComboBox || !rec->widget->isVisible() ||
-        !rec->widget->isEnabled()) {
-      return false;
-    }
+    if (!rec || !rec->widget->isVisible() || !rec->widget->isEnabled()) return false;
+    if (rec->kind != GadgetKind::ComboBox) return uidetail::ControlChooseItem(gadget, *rec, index);
     auto* combo = static_cast<QComboBox*>(rec->widget.data());
     if (index < 0 || index >= combo->count()) return false;
     combo->setCurrentIndex(static_cast<int>(index));
@@ -168,10 +183,16 @@ int64_t ButtonGadget(int64_t window, int64_t number, int x, int y, int w, int h,
 }
 
 int64_t StringGadget(int64_t window, int64_t number, int x, int y, int w, int h,
-                     std::string_view text) {
+                     std::string_view text, unsigned flags) {
   return AddGadget(window, number, GadgetKind::String, x, y, w, h,
                    [&](QWidget* parent, int64_t n) {
                      auto* edit = new QLineEdit(uidetail::ToQ(text), parent);
+                     edit->setReadOnly((flags & kStringReadOnly) != 0);
+                     if (flags & kStringNumeric) {
+                       edit->setValidator(new QRegularExpressionValidator(
+                           QRegularExpression(QStringLiteral("[0-9]*")), edit));
+                     }
+                     if (flags & kStringPassword) edit->setEchoMode(QLineEdit::Password);
                      // textEdited: the user's edits only, not SetGadgetText.
                      QObject::connect(edit, &QLineEdit::textEdited, edit,
                                       [n] { QueueGadgetEvent(n, kEventTypeChange); });
@@ -180,11 +201,19 @@ int64_t StringGadget(int64_t window, int64_t number, int x, int y, int w, int h,
 }
 
 int64_t TextGadget(int64_t window, int64_t number, int x, int y, int w, int h,
-                   std::string_view text) {
+                   std::string_view text, unsigned flags) {
   return AddGadget(window, number, GadgetKind::Text, x, y, w, h,
                    [&](QWidget* parent, int64_t) {
                      auto* label = new QLabel(uidetail::ToQ(text), parent);
                      label->setTextFormat(Qt::PlainText);
+                     const Qt::Alignment across = (flags & kTextCenter)  ? Qt::AlignHCenter
+                                                  : (flags & kTextRight) ? Qt::AlignRight
+                                                                         : Qt::AlignLeft;
+                     label->setAlignment(across | Qt::AlignVCenter);
+                     if (flags & kTextBorder) {
+                       label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+                       label->setLineWidth(1);
+                     }
                      return label;
                    });
 }
@@ -246,6 +275,9 @@ void SetGadgetText(int64_t gadget, std::string_view text) {
     case GadgetKind::WebView:
       static_cast<QTextBrowser*>(rec->widget.data())->setSource(QUrl(q));
       break;
+    case GadgetKind::Panel:
+    case GadgetKind::ListIcon:
+      break;   // their texts are their items'
     case GadgetKind::ComboBox: {
       // Selects the item of that text, when there is one.
       auto* combo = static_cast<QComboBox*>(rec->widget.data());
@@ -274,6 +306,9 @@ std::string GetGadgetText(int64_t gadget) {
           static_cast<QTextBrowser*>(rec->widget.data())->source().toString(QUrl::FullyEncoded));
     case GadgetKind::ComboBox:
       return uidetail::FromQ(static_cast<QComboBox*>(rec->widget.data())->currentText());
+    case GadgetKind::Panel:
+    case GadgetKind::ListIcon:
+      return uidetail::ControlGetText(*rec);
   }
   return {};
 }
@@ -287,6 +322,8 @@ void SetGadgetState(int64_t gadget, int64_t state) {
   } else if (rec && rec->kind == GadgetKind::ComboBox) {
     auto* combo = static_cast<QComboBox*>(rec->widget.data());
     combo->setCurrentIndex(state >= 0 && state < combo->count() ? static_cast<int>(state) : -1);
+  } else if (rec) {
+    uidetail::ControlSetState(*rec, state);
   }
 }
 
@@ -299,6 +336,7 @@ int64_t GetGadgetState(int64_t gadget) {
   if (rec && rec->kind == GadgetKind::ComboBox) {
     return static_cast<QComboBox*>(rec->widget.data())->currentIndex();
   }
+  if (rec) return uidetail::ControlGetState(*rec);
   return 0;
 }
 
@@ -312,18 +350,28 @@ void HideGadget(int64_t gadget, bool hidden) {
 
 void ResizeGadget(int64_t gadget, int x, int y, int w, int h) {
   if (GadgetRec* rec = FindGadgetRec(gadget)) {
-    rec->widget->setGeometry(x, y + uidetail::ClientTop(rec->window), w, h);
+    // A gadget on a tab page has no menu bar above it.
+    const bool inWindow = rec->widget->parentWidget() == uidetail::FindWindow(rec->window);
+    rec->widget->setGeometry(x, y + (inWindow ? uidetail::ClientTop(rec->window) : 0), w, h);
   }
 }
 
 namespace uidetail {
 
-void EditGadgetAsUser(int64_t gadget, std::string_view text) {
+bool EditGadgetAsUser(int64_t gadget, std::string_view text) {
   GadgetRec* rec = FindGadgetRec(gadget);
-  if (!rec) return;
+  if (!rec) return false;
+  if (rec->kind == GadgetKind::String) {
+    auto* edit = static_cast<QLineEdit*>(rec->widget.data());
+    if (edit->isReadOnly()) return false;   // the user cannot type into it
+    // A digits-only field refuses every other typed character.
+    edit->setText(edit->validator() ? DigitsOnly(uidetail::ToQ(text)) : uidetail::ToQ(text));
+    // One edit, one change event, however many characters it replaced.
+    QueueGadgetEvent(gadget, kEventTypeChange);
+    return true;
+  }
   SetGadgetText(gadget, text);
-  // One edit, one change event, however many characters it replaced.
-  if (rec->kind == GadgetKind::String) QueueGadgetEvent(gadget, kEventTypeChange);
+  return true;
 }
 
 bool ClickGadgetAsUser(int64_t gadget) {
@@ -351,7 +399,10 @@ bool ClickGadgetAsUser(int64_t gadget) {
     case GadgetKind::WebView:
       return true;
     case GadgetKind::ComboBox:
+    case GadgetKind::ListIcon:
       rec->widget->setFocus(Qt::MouseFocusReason);
+      return true;
+    case GadgetKind::Panel:
       return true;
   }
   return false;

@@ -64,8 +64,8 @@ struct WindowRec {
   int64_t parent = 0;   // owning window, 0 for none
 };
 
-// Gadget kinds; later kinds (combo box, list view, panel, canvas, ...) join here.
-enum class GadgetKind { Button, String, Text, CheckBox, Image, WebView, ComboBox };
+// Gadget kinds; later kinds (canvas, ...) join here.
+enum class GadgetKind { Button, String, Text, CheckBox, Image, WebView, ComboBox, Panel, ListIcon };
 
 struct GadgetRec {
   QPointer<QWidget> widget;
@@ -112,8 +112,34 @@ int64_t NextFreeNumber(const Map& map) {
 // preceded by that release, so that the program sees every press as one.
 void RawMouse(int64_t window, int64_t code, QPoint pos);
 
+// Where a new gadget of a window goes (ui_controls.cpp): the page of a tab panel
+// opened with OpenGadgetList when it lies in that window, else the window itself.
+// `top` is the offset added to y (the window's menu bar; 0 on a page). nullptr when
+// the window is not open.
+QWidget* GadgetContainer(int64_t window, int* top);
+// Places a made widget under its number (common part of every gadget constructor).
+void RegisterGadget(int64_t number, QWidget* widget, int64_t window, GadgetKind kind);
+
+// The kind-specific parts of the generic gadget calls for tab panels and lists
+// (ui_controls.cpp).
+void ControlAddItem(GadgetRec& rec, std::string_view text);
+int64_t ControlCountItems(const GadgetRec& rec);
+void ControlSetState(GadgetRec& rec, int64_t state);
+int64_t ControlGetState(const GadgetRec& rec);
+std::string ControlGetText(const GadgetRec& rec);
+// A scripted choice of item `index` as the user would make it; false when it cannot.
+bool ControlChooseItem(int64_t number, GadgetRec& rec, int64_t index);
+
+// Re-activates the owner of a standard dialog that has just closed, so that
+// ActiveWindow names it at once rather than when the window system gets round to it
+// (ui_dialogs.cpp calls it; ui_windows.cpp answers with it).
+void NoteDialogClosed(QWidget* owner);
+int64_t ActiveWindowNow();
+
 // Gadget helpers of ui_gadgets.cpp used by the script.
-void EditGadgetAsUser(int64_t gadget, std::string_view text);
+// A user's edit of a field's text (false when the user could not make it: a
+// read-only field).
+bool EditGadgetAsUser(int64_t gadget, std::string_view text);
 bool ClickGadgetAsUser(int64_t gadget);
 
 // The image an image gadget shows (ui_extras.cpp): show one anew, and its number.

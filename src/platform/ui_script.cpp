@@ -104,8 +104,7 @@ bool RunStep(const Step& s) {
   switch (s.kind) {
     case StepKind::SetText:
       if (!GadgetReachable(s.target)) return false;
-      uidetail::EditGadgetAsUser(s.target, s.text);
-      return true;
+      return uidetail::EditGadgetAsUser(s.target, s.text);
     case StepKind::Click:
       if (!GadgetReachable(s.target)) return false;
       return uidetail::ClickGadgetAsUser(s.target);

@@ -10,6 +10,10 @@ namespace plat {
 // -1 when the gadget is not a web view.
 int WebViewScrollForTest(int64_t gadget);
 
+// The colour 0x00BBGGRR of a gadget's pixel (x, y) as the gadget draws itself now; -1
+// outside it or for no gadget.
+int64_t GadgetPixelForTest(int64_t gadget, int x, int y);
+
 // A window step (ui.h) that runs `step` when WaitEvent takes it: a test looks at an
 // open dialog between the user's scripted actions.
 void ScriptRunForTest(std::function<void()> step);

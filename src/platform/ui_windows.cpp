@@ -102,6 +102,30 @@ bool BlockedByModal(const QWidget* window) {
   return true;
 }
 
+namespace {
+// The window a standard dialog handed the activation back to, until the window system
+// names an active window of its own. Main thread.
+QPointer<QWidget> gDialogOwner;
+}  // namespace
+
+void NoteDialogClosed(QWidget* owner) {
+  gDialogOwner = WindowNumberOf(owner) != 0 ? owner : nullptr;
+  if (gDialogOwner) {
+    owner->raise();
+    owner->activateWindow();
+  }
+}
+
+int64_t ActiveWindowNow() {
+  if (const QWidget* active = QApplication::activeWindow()) {
+    gDialogOwner = nullptr;
+    return WindowNumberOf(active);
+  }
+  // Between a dialog's closing and the window system's answer nothing is active: the
+  // owner the activation went back to counts as active at once.
+  return gDialogOwner ? WindowNumberOf(gDialogOwner.data()) : 0;
+}
+
 void RawMouse(int64_t window, int64_t code, QPoint pos) {
   WindowWidget* w = FindWindow(window);
   if (!w) return;
@@ -243,7 +267,7 @@ void ActivateWindow(int64_t window) {
   }
 }
 
-int64_t ActiveWindow() { return uidetail::WindowNumberOf(QApplication::activeWindow()); }
+int64_t ActiveWindow() { return uidetail::ActiveWindowNow(); }
 
 bool WindowMinimised(int64_t window) {
   WindowWidget* w = FindWindow(window);

@@ -1,6 +1,7 @@
 // The initialisation pass over every folder's state.
 #include "app/globals.h"
 
+#include "app/model_switch.h"
 #include "app/model_table.h"
 #include "common/common_state.h"
 #include "core/core_state.h"
@@ -10,6 +11,7 @@
 #include "picoammeter/pkm_state.h"
 #include "power/pwx_state.h"
 #include "ribbon/ribbon_state.h"
+#include "settings_window/settings_state.h"
 #include "signature/sgx_state.h"
 #include "tracer/trx_state.h"
 
@@ -27,6 +29,9 @@ bool ALL_InitialiseGlobals() {
   PKM_ResetState();
   PWX_ResetState();
   SGX_ResetState();
+  ALL_ResetSettingsWindowState();
+  // The Settings window reaches the model change of the shell through these.
+  ALL_InstallModelSwitch({ALL_StopServiceForInstrumentChange, ALL_SwitchInstrument});
 
   // CommsMutex, FtdiMutex and SGX_DataMutex need no creation step: std::mutex objects
   // exist from before this pass and are never destroyed while the program runs.

@@ -2,6 +2,7 @@
 // steps of start-up and of the main loop.
 #include "app/model_table.h"
 
+#include "app/model_switch.h"
 #include "app/setup_instrument.h"
 #include "common/common_state.h"
 #include "core/core_state.h"
@@ -27,6 +28,7 @@
 #include "power/pwx_display.h"
 #include "power/pwx_graph.h"
 #include "power/pwx_graph_draw.h"
+#include "power/pwx_layout.h"
 #include "power/pwx_link.h"
 #include "power/pwx_model_setup.h"
 #include "power/pwx_session_files.h"
@@ -132,6 +134,18 @@ void ApplyPicoammeterControls() { PKM_UpdateControls(); }
 
 int64_t HandleSignatureMenu() { return SGX_HandleMenuEvent(); }
 
+// --- a model change while the program runs
+
+void StopSignatureLink() { SGX_StopLinkForModelChange(); }
+void ShutdownSignatureAnalyser() { SGX_StopMenuAndComms(); }
+
+void AfterSwitchToPwx70() {
+  PWX_CalcLayout();
+  FullRedrawFlag = 1;
+}
+
+void AfterSwitchToPicoammeter() { PKM_InitRangeTable(); }
+
 // --- the rows
 
 constexpr const char* kTracerHelp = "help/TRX803_manual.md";
@@ -154,13 +168,15 @@ constexpr ModelRow TracerHosted(const char* name, const char* kind) {
           .settingsWindow = TRX_SettingsWindow};
 }
 
-constexpr ModelRow SignatureAnalyser(const char* name) {
+constexpr ModelRow SignatureAnalyser(const char* name, int64_t button) {
   return {.name = name,
           .kind = kSignatureKind,
           .family = ModelFamily::SignatureAnalyser,
           .help = kSignatureHelp,
           .calibrationFile = kSignatureCalibration,
           .developerOnly = true,
+          .settingsButton = button,
+          .settingsTag = true,
           .channels = &kSgxChannels,
           .startup = StartSignatureAnalyser,
           .periodic = SGX_Tick,
@@ -172,6 +188,8 @@ constexpr ModelRow SignatureAnalyser(const char* name) {
           .loadSession = ALL_LoadSessionJson,
           .hitAreaClick = ALL_HandleHitAreaClick,
           .commands = &kSgxCommandProfile,
+          .stopLink = StopSignatureLink,
+          .shutdown = ShutdownSignatureAnalyser,
           .settingsWindow = TRX_SettingsWindow,
           .display = &kSgxDisplay};
 }
@@ -183,6 +201,8 @@ constexpr ModelRow kModels[] = {
      .family = ModelFamily::PowerAnalyser,
      .calibrationJson = "settings/PWX70_cal.JSON",
      .developerOnly = true,
+     .settingsButton = 103,
+     .settingsTag = true,
      .link = &kPwxLinkProfile,
      .channels = &kPwxChannels,
      .startup = StartPwx70,
@@ -198,6 +218,7 @@ constexpr ModelRow kModels[] = {
      .drawGraph = &kPwx70GraphDrawing,
      .hitAreaClick = ALL_HandleHitAreaClick,
      .commands = &kPwx70CommandProfile,
+     .afterSwitch = AfterSwitchToPwx70,
      .settingsWindow = TRX_SettingsWindow,
      .comPort = &pwxComPort,
      .display = &kPwx70Display},
@@ -205,6 +226,7 @@ constexpr ModelRow kModels[] = {
      .kind = "Power Analyser",
      .family = ModelFamily::PowerAnalyser,
      .developerOnly = true,
+     .settingsButton = 104,
      .channels = &kPwxChannels,
      .startup = StartPwx700,
      .periodic = PWX_Tick,
@@ -219,6 +241,8 @@ constexpr ModelRow kModels[] = {
      .family = ModelFamily::CurveTracer,
      .help = kTracerHelp,
      .calibrationFile = "settings/TRX803_cal.txt",
+     .settingsButton = 95,
+     .settingsTag = true,
      .link = &kTrxLinkProfile,
      .channels = &kTrxChannels,
      .startup = StartUserInterface,
@@ -242,6 +266,9 @@ constexpr ModelRow kModels[] = {
      .help = kPicoammeterHelp,
      .calibrationFile = "settings/PKM600_cal.txt",
      .calibrationJson = "settings/PKM600_cal.JSON",
+     .switchHelp = "help/PKM600_manual.md",
+     .settingsButton = 96,
+     .settingsTag = true,
      .link = &kPkmLinkProfile,
      .channels = &kPkmSingleChannels,
      .startup = StartUserInterface,
@@ -254,6 +281,7 @@ constexpr ModelRow kModels[] = {
      .drawGraph = &kPkm600GraphDrawing,
      .hitAreaClick = ALL_HandleHitAreaClick,
      .commands = &kPkmCommandProfile,
+     .afterSwitch = AfterSwitchToPicoammeter,
      .settingsWindow = TRX_SettingsWindow,
      .comPort = &pkm600ComPort,
      .display = &kPkm600Display},
@@ -263,6 +291,9 @@ constexpr ModelRow kModels[] = {
      .help = kPicoammeterHelp,
      .calibrationFile = "settings/PKM620_cal.txt",
      .calibrationJson = "settings/PKM620_cal.JSON",
+     .switchHelp = "help/PKM620_manual.md",
+     .settingsButton = 97,
+     .settingsTag = true,
      .link = &kPkmLinkProfile,
      .channels = &kPkmDualChannels,
      .startup = StartUserInterface,
@@ -275,16 +306,17 @@ constexpr ModelRow kModels[] = {
      .drawGraph = &kPkm620GraphDrawing,
      .hitAreaClick = ALL_HandleHitAreaClick,
      .commands = &kPkmCommandProfile,
+     .afterSwitch = AfterSwitchToPicoammeter,
      .settingsWindow = TRX_SettingsWindow,
      .comPort = &pkm620ComPort,
      .display = &kPkm620Display},
     TracerHosted("PKM700", "Dual Source Picoammeter"),
     TracerHosted("PKM810", "HV Source-Picoammeter"),
-    SignatureAnalyser("SGX400"),
-    SignatureAnalyser("SGX401A"),
-    SignatureAnalyser("SGX500"),
-    SignatureAnalyser("SGX540"),
-    SignatureAnalyser("SGX580"),
+    SignatureAnalyser("SGX400", 98),
+    SignatureAnalyser("SGX401A", 99),
+    SignatureAnalyser("SGX500", 100),
+    SignatureAnalyser("SGX540", 101),
+    SignatureAnalyser("SGX580", 102),
 };
 
 }  // namespace
@@ -317,8 +349,7 @@ int64_t ALL_ChooseModelTitle() {
 
 int64_t ALL_RunModelStartup() {
   const ModelRow* row = ALL_FindModelRow(activeInstrument);
-  if (row == nullptr) row = &ALL_FallbackModelRow();
-  if (row->startup != nullptr) row->startup();
+  ALL_StartModelRow(row != nullptr ? *row : ALL_FallbackModelRow());
   return 0;
 }
 

@@ -28,6 +28,14 @@ struct ModelRow {
   const char* calibrationFile = nullptr;  // key=value calibration store; nullptr: none
   const char* calibrationJson = nullptr;  // JSON calibration file; nullptr: none
   bool developerOnly = false;           // offered and kept only in developer mode
+  // Manual chosen when a run-time model switch makes the model active; nullptr: as
+  // `help` (which itself may leave the manual unchanged).
+  const char* switchHelp = nullptr;
+  // Number of the model's button on the Settings window's Instrument page (95..105);
+  // 0: no button.
+  int64_t settingsButton = 0;
+  // The model has a tag in the model-tag row at the top of the Settings pages.
+  bool settingsTag = false;
 
   // Serial or FTDI link behaviour (packet layout, decoder, output off); nullptr: the
   // model has no link of its own, the watchdog drops any port opened for it.
@@ -79,12 +87,22 @@ struct ModelRow {
   // What the dispatcher's shared actions do for the model and the family's own
   // commands; nullptr: the defaults of a model without either.
   const CommandProfile* commands = nullptr;
+  // Stops the model's instrument link for a change of model (the instrument's output
+  // off, its link closed, status_USB 0), whatever InstrumentState says (main thread);
+  // nullptr: the serial link's orderly stop (ALL_StopUsbComService).
+  void (*stopLink)() = nullptr;
+  // Ends what `startup` began and the rest of the program does not end itself (the
+  // family's thread joined, its menu removed) before another model is set up (main
+  // thread); nullptr: nothing.
+  void (*shutdown)() = nullptr;
+  // Last step of a run-time switch to this model (main thread); nullptr: nothing.
+  void (*afterSwitch)() = nullptr;
   // Opens the Settings window at the page of a help-topic context (0: its first page)
   // and returns when it closes (main thread); nullptr: Settings opens nothing.
   int64_t (*settingsWindow)(int64_t context) = nullptr;
   // The setting that holds the model's COM port number (shown by the comms readout);
   // nullptr: the curve tracer's port setting.
-  const int64_t* comPort = nullptr;
+  int64_t* comPort = nullptr;   // written by the Settings window's Comms page
   // How the main display is composed: the areas shown and their drawers, the main
   // ribbon's per-model buttons (ribbon/compose.h). nullptr: the area backgrounds only.
   const DisplayComposition* display = nullptr;

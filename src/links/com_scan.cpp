@@ -1,6 +1,8 @@
 // COM-port enumeration and its string routines.
 #include "links/com_scan.h"
 
+#include "links/com_scan_testing.h"
+
 #include <cctype>
 #include <vector>
 
@@ -9,11 +11,18 @@ namespace {
 constexpr std::string_view kCh340Vendor = "VID_1A86";
 constexpr std::string_view kCh340Product = "PID_7523";
 
+// Where the device list comes from: the system, or a test's. Main thread.
+bool (*gPortSource)(std::vector<plat::ScannedComPort>&) = plat::ScanSerialPorts;
+
 }  // namespace
+
+void ALL_SetComPortSourceForTest(bool (*source)(std::vector<plat::ScannedComPort>& ports)) {
+  gPortSource = source != nullptr ? source : plat::ScanSerialPorts;
+}
 
 int64_t ALL_ScanComPorts(ComPortTable& table) {
   std::vector<plat::ScannedComPort> ports;
-  if (!plat::ScanSerialPorts(ports)) return -1;
+  if (!gPortSource(ports)) return -1;
   for (ComPortRow& row : table) row.fill("");
   int64_t listed = 0;
   for (const plat::ScannedComPort& port : ports) {

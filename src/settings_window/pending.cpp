@@ -1,5 +1,34 @@
-// Placeholders of the Settings window until it lands: each does nothing and returns
-// its failure value.
-#include "settings_window/settings_window.h"
+// Placeholders of the Settings pages still to be built: each logs "not built: NAME"
+// once, when its page is first set up, and shows an empty page.
+#include <string>
 
-int64_t TRX_SettingsWindow(int64_t) { return 0; }
+#include "core/log.h"
+#include "settings_window/pending_pages.h"
+
+namespace {
+
+int64_t NotBuilt(bool& logged, const char* name, std::string_view mode) {
+  if (!logged && mode == "setup") {
+    logged = true;
+    ALL_WriteLog(std::string("not built: ") + name);
+  }
+  return 0;
+}
+
+}  // namespace
+
+#define ZELO_PENDING_PAGE(NAME)                                  \
+  int64_t NAME(std::string_view mode, int64_t) {                \
+    static bool logged = false;                                  \
+    return NotBuilt(logged, #NAME, mode);                        \
+  }
+
+ZELO_PENDING_PAGE(ALL_SettingsPageColours)
+ZELO_PENDING_PAGE(ALL_SettingsPageFileExport)
+ZELO_PENDING_PAGE(ALL_SettingsPageGraph)
+ZELO_PENDING_PAGE(ALL_SettingsPageCursors)
+ZELO_PENDING_PAGE(ALL_SettingsPageCalibration)
+ZELO_PENDING_PAGE(ALL_SettingsPageSetups)
+ZELO_PENDING_PAGE(TRX_SettingsPageSpecific)
+ZELO_PENDING_PAGE(PKM_SettingsPageSpecific)
+ZELO_PENDING_PAGE(ALL_SettingsPageStreaming)

@@ -11,6 +11,7 @@
 #include "platform/ui_menus.h"
 #include "signature/sgx_colours.h"
 #include "signature/sgx_comms.h"
+#include "signature/sgx_link.h"
 #include "signature/sgx_main.h"
 #include "signature/sgx_refresh.h"
 #include "signature/sgx_settings.h"
@@ -213,6 +214,22 @@ int64_t SGX_BuildMenuAndStartComms() {
     ALL_WriteLog("CRITICAL: CreateThread failed for SGX_CommsThread");
     ALL_Report("Error", "SGX #0070", "Cannot create communications thread. USB comms will not function.");
   }
+  return 0;
+}
+
+int64_t SGX_StopLinkForModelChange() {
+  SGX_CommsHold = 0;
+  SGX_StopConnection();
+  return 0;
+}
+
+int64_t SGX_StopMenuAndComms() {
+  SGX_StopLinkForModelChange();
+  SGX_EndCommsThread();
+  for (const Shortcut& shortcut : kShortcuts) {
+    plat::RemoveKeyboardShortcut(kMainWindow, plat::kShortcutAlt | shortcut.letter);
+  }
+  plat::FreeMenu(kSgxMenu);
   return 0;
 }
 

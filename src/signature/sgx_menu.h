@@ -38,6 +38,15 @@ extern const size_t kSgxViewItemCount;
 // packets). Main thread, once. Returns 0.
 int64_t SGX_BuildMenuAndStartComms();
 
+// Stops the link for a change of model: no more probing for a returning device, the
+// device closed (status_USB 0). Main thread, without the link mutexes held. Returns 0.
+int64_t SGX_StopLinkForModelChange();
+
+// Undoes SGX_BuildMenuAndStartComms before another model is set up: the link stopped
+// as above, the comms thread ended and joined (bounded), menu 42 and the ten
+// shortcuts removed. Main thread, without the link mutexes held. Returns 0.
+int64_t SGX_StopMenuAndComms();
+
 // Builds menu 42 on the main window; afterwards plat::MenuExists(42) tells whether it
 // could be made. Main thread. Returns 0.
 int64_t SGX_CreateMenu();

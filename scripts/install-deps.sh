@@ -10,6 +10,7 @@ PACKAGES=(
   libpng-dev zlib1g-dev libjpeg-dev libcurl4-openssl-dev
   nlohmann-json3-dev libudev-dev libsodium-dev libxcb1-dev
   fonts-crosextra-carlito fontconfig locales
+  fonts-noto-core fonts-noto-cjk   # the language buttons' own names in non-Latin scripts
   clang-14 libclang-rt-14-dev   # scripts/fuzz.sh: clang's libFuzzer
   xvfb libx11-dev libxtst-dev   # end-to-end tests under a real X server with real input
 )

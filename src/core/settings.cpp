@@ -105,7 +105,7 @@ const Setting kSettings[] = {
     T("general", "dateOfLastUpdateCheck", &dateOfLastUpdateCheck, "02/03/2025"),
     T("general", "language", &language, "English"),
     T("general", "zeloInstallID", &zeloInstallID, ""),
-    Ranged(I("general", "calEraseGuard", &calEraseGuard, 0xA55A), 0, 0xFFFF),
+    Ranged(I("general", "calEraseGuard", &calEraseGuard, 0xA55A), 1, 0xFFFF),
     I("pwx", "comPort", &pwxComPort, 1),
     N("pwx", "triggerAvg", &triggerAvg, 0.015),
     T("pwx", "syncSrc", &syncSrc, "U1"),

@@ -14,7 +14,8 @@ extern std::string zeloInstallID;           // installation id copied into data 
 // The erase guard: the 16-bit value that picoammeters and power analysers expect in
 // register 30 beside an erase request of their stored calibration. It belongs to the
 // instruments' firmware, so it is a setting rather than a constant in the program:
-// 0..65535, default 0xA55A (42330); a value outside that range falls back to it.
+// 1..65535 (0 would send an erase without its guard), default 0xA55A (42330); a
+// value outside that range falls back to it.
 extern int64_t calEraseGuard;
 
 // --- section "pwx"

@@ -1,6 +1,8 @@
 // The picoammeters' auto-range.
 #include "picoammeter/pkm_autorange.h"
 
+#include "picoammeter/calibration/pkm_cal_state.h"
+
 #include <cmath>
 
 #include "core/settings.h"
@@ -65,6 +67,9 @@ int64_t PKM_AutoRangeRule(const PkmAutoRangeInput& in, int64_t* upCount, int64_t
 
 int64_t PKM_AutoRange() {
   if (PKM_AutoRangePending.exchange(0) == 0) return 0;
+  // Readings of a calibration of no instrument (0 A before the download) would send
+  // the ranges hunting.
+  if (PKM_CalInEffect != 1) return 0;
   if (PKM_RangeFullScale[kPkmMaxRangeIndex] == 0) PKM_InitRangeTable();
 
   if (modeChanOne == 1 && status_USB == 1) {

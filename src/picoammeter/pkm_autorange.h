@@ -20,7 +20,8 @@ struct PkmAutoRangeInput {
 int64_t PKM_AutoRangeRule(const PkmAutoRangeInput& in, int64_t* upCount, int64_t* downCount);
 
 // Acts once per decoded packet (PKM_AutoRangePending, which it clears): for channel 1
-// and, on a PKM620, channel 2, while their auto-range is on and the link is up; a range
+// and, on a PKM620, channel 2, while their auto-range is on, the link is up and a
+// calibration of the instrument is in effect (PKM_CalInEffect); a range
 // change goes through PKM_UpdateControls (with gang range, channel 2 follows channel
 // 1's change before its own rule runs). Main thread. Returns 0.
 int64_t PKM_AutoRange();

@@ -17,6 +17,7 @@
 #include "links/links_state.h"
 #include "links/serial_link.h"
 #include "links/service_thread.h"
+#include "picoammeter/calibration/pkm_cal_file.h"
 #include "picoammeter/calibration/pkm_cal_state.h"
 #include "picoammeter/pkm_autorange.h"
 #include "picoammeter/pkm_controls.h"
@@ -64,6 +65,12 @@ void Connect(const PkmModel& model) {
   PKM_LinkCalibrationFile = file != nullptr ? file : "";
   PKM_LinkIdentity = DeviceId;
   PKM_LinkIdentityChanged = 0;
+  // The first frames already carry the source codes of the instrument's calibration
+  // file when there is one; without it they come from a calibration of no instrument,
+  // and go out again once the download has put the instrument's own in effect.
+  PKM_CalInEffect = 0;
+  if (!PKM_LinkCalibrationFile.empty()) PKM_LoadCalibrationFileLocked(PKM_LinkCalibrationFile);
+  PKM_CalResendPending = 0;
   PKM_SendSettings();
   plat::SleepMs(kConnectSettleMs);
   InstrumentState = 11;
@@ -92,6 +99,7 @@ void StepConnection(const PkmModel& model) {
         ConnectionStatusText = ALL_Translate("Disconnected");
         break;
       }
+      if (PKM_CalResendPending.exchange(0) == 1) PKM_SendSettings();
       ConnectionStatusText = InstrumentState == 11
                                  ? "Connecting..."
                                  : ALL_Translate("Connected") + PKM_CalDownloadStatusText;

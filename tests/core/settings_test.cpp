@@ -97,6 +97,10 @@ TEST_F(SettingsTest, ValuesAreReadByKindAndCorrectedIntoRange) {
       {R"({"autoRange":{"upThreshold":150}})", [] { return upThreshold == 101.0; }, "autoRange outside pkm"},
       {R"({"pipeline":{"intervalValue":0,"intervalMode":2}})", [] { return intervalValue == 100 && intervalMode == 0; }, "pipeline"},
       {R"({"pkm":{"autoRunOnConnect":2},"display":{"ribbonGap":0}})", [] { return autoRunOnConnect == 1 && ribbonGap == 2; }, "ranges"},
+      // An erase guard of 0 would send an erase without its guard.
+      {R"({"general":{"calEraseGuard":0},"trx803":{"calEraseGuard":0}})",
+       [] { return calEraseGuard == 0xA55A && trxCalEraseGuard == kDefaultTrxCalEraseGuard; }, "erase guards 0"},
+      {R"({"general":{"calEraseGuard":1}})", [] { return calEraseGuard == 1; }, "erase guard 1"},
       {R"({"pwx":{"comPort":"3"}})", [] { return pwxComPort == 0; }, "string for integer"},
       {R"({"pwx":{"comPort":3.7}})", [] { return pwxComPort == 3; }, "truncated"},
       {R"({"pwx":{"comPort":-3.7}})", [] { return pwxComPort == -3; }, "truncated toward zero"},

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "picoammeter/calibration/pkm_cal_state.h"
 #include "picoammeter/pkm_autorange.h"
 #include "picoammeter/pkm_controls.h"
 #include "picoammeter/pkm_fixture.h"
@@ -27,6 +28,7 @@ struct RangeCase {
   std::vector<int64_t> ranges;  // channel 1's range after each packet
   bool connected = true;
   double up = 101, down = 5;
+  bool calibrated = true;   // a calibration of the instrument is in effect
 };
 
 TEST_F(PkmTest, AutoRangeMovesAfterConsecutivePackets) {
@@ -45,12 +47,15 @@ TEST_F(PkmTest, AutoRangeMovesAfterConsecutivePackets) {
        {7, 7, 7, 7, 7, 7}},
       {"low on 200 pA never counts", 0, {low, low, low, low, low, low}, {0, 0, 0, 0, 0, 0}},
       {"disconnected", 3, {high, high, high, high, high}, {3, 3, 3, 3, 3}, false},
+      {"before the instrument's calibration", 3, {high, high, high, high, high, low, low, low, low, low},
+       {3, 3, 3, 3, 3, 3, 3, 3, 3, 3}, true, 101, 5, false},
   };
   for (const RangeCase& c : cases) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(ALL_InitialiseGlobals());
     activeInstrument = "PKM600";
     status_USB = c.connected ? 1 : 0;
+    PKM_CalInEffect = c.calibrated ? 1 : 0;
     upThreshold = c.up;
     downThreshold = c.down;
     measurementCount = 5;
@@ -73,6 +78,7 @@ TEST_F(PkmTest, AutoRangeMovesAfterConsecutivePackets) {
 TEST_F(PkmTest, AutoRangeActsOncePerPacket) {
   activeInstrument = "PKM600";
   status_USB = 1;
+  PKM_CalInEffect = 1;
   PKM_Ch1RangeIndex = 3;
   PKM_UpdateControls();
   PKM_Ch1Reading = 1.1 * kPkmFullScale[3];
@@ -85,6 +91,7 @@ TEST_F(PkmTest, AutoRangeActsOncePerPacket) {
 TEST_F(PkmTest, GangedChannelTwoFollowsThenRunsItsOwnRule) {
   activeInstrument = "PKM620";
   status_USB = 1;
+  PKM_CalInEffect = 1;
   PKM_GangRange = 1;
   PKM_Ch1RangeIndex = 3;
   PKM_Ch2RangeIndex = 3;

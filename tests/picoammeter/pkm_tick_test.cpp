@@ -7,6 +7,10 @@
 #include "common/common_state.h"
 #include "graph/graph_state.h"
 #include "graph/hit_ids.h"
+#include "platform/files.h"
+#include "picoammeter/calibration/pkm_cal_state.h"
+#include "picoammeter/calibration/pkm_download_testing.h"
+#include "picoammeter/pkm_controls.h"
 #include "picoammeter/pkm_fixture.h"
 #include "picoammeter/pkm_state.h"
 #include "picoammeter/pkm_tick.h"
@@ -60,6 +64,44 @@ TEST_F(PkmTickTest, ConnectingThenConnectedWithTheDownloadsSuffix) {
   peer_->Stall(false);
   ASSERT_TRUE(TickUntil([] { return InstrumentState == 1 && ConnectionStatusText != "Connecting..."; }));
   EXPECT_EQ(ConnectionStatusText.rfind("Connected (CAL#", 0), 0u) << ConnectionStatusText;
+}
+
+// The source codes follow the instrument's calibration as soon as one is in effect:
+// without a calibration file the first frames carry the placeholder's codes and go
+// out again once the download has loaded the instrument's own; with the file (kept by
+// an earlier download) the first frames already carry its codes. Auto-range waits for
+// a calibration in effect.
+TEST_F(PkmTickTest, SourceCodesFollowTheInstrumentsCalibrationOnceItIsInEffect) {
+  const int64_t placeholderZero = 15000;   // midpoint of 20000 / 10000
+  const int64_t instrumentZero = 32500;    // midpoint of the simulator's 60000 / 5000
+  modeChanOne = 1;
+  PKM_Ch1RangeIndex = 3;   // a range auto-range could leave upwards
+  PKM_UpdateControls();
+  for (const bool fileKept : {false, true}) {
+    SCOPED_TRACE(fileKept ? "calibration file kept" : "first connect, no calibration file");
+    ASSERT_EQ(plat::FileExists("settings/PKM600_cal.JSON"), fileKept);
+    sim_->Stall(true);
+    Click();
+    ASSERT_EQ(InstrumentState, 11);
+    ASSERT_TRUE(WaitFor([&] { return sim_->Register(1) != 0; }));
+    EXPECT_EQ(sim_->Register(7), fileKept ? instrumentZero : placeholderZero);
+    EXPECT_EQ(PKM_CalInEffect, fileKept ? 1 : 0);
+    if (!fileKept) {
+      // Packets before the calibration: the readings move no range.
+      const int64_t range = PKM_Ch1RangeIndex;
+      PKM_AutoRangeCountCh1 = measurementCount - 1;
+      PKM_Ch1Reading = 2 * kPkmFullScale[range];
+      PKM_AutoRangePending = 1;
+      PKM600_Tick();
+      EXPECT_EQ(PKM_Ch1RangeIndex, range);
+    }
+    sim_->Stall(false);
+    ASSERT_TRUE(TickUntil([] { return PKM_CalDownloadState >= 9; }, 10000)) << ConnectionStatusText;
+    EXPECT_EQ(PKM_CalInEffect, 1);
+    EXPECT_TRUE(TickUntil([&] { return sim_->Register(7) == static_cast<uint32_t>(instrumentZero); }));
+    Click();
+    ASSERT_EQ(InstrumentState, 0);
+  }
 }
 
 TEST_F(PkmTickTest, ConnectClickWhileConnectingOrConnectedDisconnectsWithoutSettings) {

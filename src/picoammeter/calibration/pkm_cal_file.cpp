@@ -148,5 +148,7 @@ int64_t PKM_LoadCalibrationFileLocked(std::string_view file) {
   PKM_StoreCalibration(record);
   PKM_LinkIdentity = identity;
   PKM_LinkIdentityChanged = 1;
+  PKM_CalInEffect = 1;
+  PKM_CalResendPending = 1;
   return 0;
 }

@@ -27,7 +27,8 @@ bool PKM_ParseCalibrationText(std::string_view text, PkmCalibrationRecord* recor
 // Main thread, CommsMutex not held (it is taken for the swap). Returns 0.
 int64_t PKM_LoadCalibrationFile(std::string_view file);
 
-// The same for the calibration download: loads into PkmCalibration and
-// PKM_LinkIdentity and raises PKM_LinkIdentityChanged. Service thread, CommsMutex
-// held. Returns 0.
+// The same for the connect and the calibration download: loads into PkmCalibration
+// and PKM_LinkIdentity and raises PKM_LinkIdentityChanged; a file that was read puts
+// its calibration in effect (PKM_CalInEffect) and asks for the settings to go out
+// again (PKM_CalResendPending). Any thread with CommsMutex held. Returns 0.
 int64_t PKM_LoadCalibrationFileLocked(std::string_view file);

@@ -13,6 +13,8 @@ std::atomic<int64_t> PKM_CalCh2SourcePlusDac;
 std::atomic<int64_t> PKM_Ch2CalMinusDac;
 DeviceIdentity PKM_LinkIdentity;
 int64_t PKM_LinkIdentityChanged;
+std::atomic<int64_t> PKM_CalInEffect;
+std::atomic<int64_t> PKM_CalResendPending;
 
 int64_t PKM_CalRangeEntry(int64_t rangeIndex) {
   return kPkmCalRanges - 1 - std::clamp<int64_t>(rangeIndex, 0, kPkmCalRanges - 1);
@@ -35,4 +37,6 @@ void PKM_ResetCalibrationState() {
   PKM_StoreCalibration(PkmCalibrationRecord{});
   PKM_LinkIdentity = DeviceIdentity{};
   PKM_LinkIdentityChanged = 0;
+  PKM_CalInEffect = 0;
+  PKM_CalResendPending = 0;
 }

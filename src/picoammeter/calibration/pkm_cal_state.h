@@ -66,6 +66,17 @@ extern std::atomic<int64_t> PKM_Ch2CalMinusDac;
 extern DeviceIdentity PKM_LinkIdentity;
 extern int64_t PKM_LinkIdentityChanged;
 
+// 1 while a calibration read for the connected instrument is in effect (its file
+// loaded at connect, or the download's reload); 0 from each connect until then, and at
+// start-up. Until then the currents and source codes come from a calibration that may
+// belong to no instrument: auto-range waits. Written by the main thread (connect) and
+// the service thread (the download's loads); read by the main thread.
+extern std::atomic<int64_t> PKM_CalInEffect;
+// 1 when a load on the service thread put a calibration in effect since the settings
+// went out last: the periodic procedure sends them again (the source codes come from
+// the calibration) and clears it.
+extern std::atomic<int64_t> PKM_CalResendPending;
+
 // Replaces the record and its DAC mirrors. CommsMutex held (any thread).
 void PKM_StoreCalibration(const PkmCalibrationRecord& record);
 

@@ -26,8 +26,6 @@ struct LinkProfile {
   // The watchdog drops the link for `reason`: the family's report and state. Service
   // thread, CommsMutex held, before the port is closed.
   void (*linkLost)(const char* reason);
-  // The watchdog also drops a live link whose port has vanished.
-  bool dropVanishedPort;
   // Poll gaps, keep-alives and the service thread's passes are counted.
   bool pollStatistics;
 };

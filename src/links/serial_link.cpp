@@ -24,6 +24,12 @@ constexpr const char* kTimeoutReason = "TIMEOUT: no valid packet for >2000ms";
 constexpr const char* kVanishedReason =
     "SERIAL PORT VANISHED: the port-open test gave false while status_USB was true";
 
+// What the log names for a lost link: the model the port was opened for (a name from
+// the model table, which lives for the whole run) and the port's number. Set by the
+// opener, read by the service thread.
+std::atomic<const char*> gLinkModel{""};
+std::atomic<int64_t> gLinkPort{0};
+
 // True from a successful open to the next close: status_USB is then this port's flag.
 // The FTDI link shares status_USB; while it is up, a serial service thread left idle
 // (started for a port that did not open, kept over a model change) must not poll,
@@ -53,10 +59,13 @@ int64_t WriteSerialTransport(const uint8_t* bytes, int64_t count) {
 
 const RegisterTransport kSerialTransport{"serial port", true, WriteSerialTransport};
 
-// Drops the link from the watchdog for `reason`: the family hears it first, then the
-// port is closed, the service thread told to end at its next pass and the link
-// marked disconnected.
+// Drops the link for `reason` (a time-out or a port that vanished, for every family
+// alike): one log line names the model, the port and the reason; the family hears it,
+// then the port is closed, the service thread told to end at its next pass and the
+// link marked disconnected, as the family's own state machine then shows.
 void DropLink(const LinkProfile* profile, const char* reason) {
+  ALL_WriteLog(std::string(gLinkModel.load()) + ": link on " + plat::SerialPortName(gLinkPort) +
+               " lost: " + reason);
   DisconnectReason = reason;
   if (profile != nullptr && profile->linkLost != nullptr) profile->linkLost(reason);
   ALL_CloseComPort();
@@ -87,6 +96,9 @@ int64_t ALL_OpenComPort(int64_t port, int64_t baud) {
     return 0;
   }
   ActiveLinkProfile = ALL_ActiveModelRow().link;
+  const char* model = ALL_ActiveModelRow().name;
+  gLinkModel = model != nullptr ? model : "";
+  gLinkPort = port;
   plat::SerialOpenError error = plat::SerialOpenError::None;
   if (!plat::OpenSerialPort(kComPortObject, port, baud, &error)) {
     gComPortOwnsLink = false;
@@ -155,7 +167,7 @@ void ALL_ReadComPacket(const LinkProfile& profile) {
 
   if (status_USB != 1 || !gComPortOwnsLink) return;
   if (!ALL_IsComPortOpen()) {
-    status_USB = 0;
+    DropLink(&profile, kVanishedReason);
     return;
   }
   PacketFraming framing{PacketSkipBytes, BadPacketCount};
@@ -184,7 +196,7 @@ int64_t ALL_CheckPacketTimeout() {
   if (status_USB == 1 && plat::ElapsedMs() - LastGoodPacketTime > kPacketTimeoutMs) {
     DropLink(profile, kTimeoutReason);
   }
-  if (profile != nullptr && profile->dropVanishedPort && status_USB == 1 && !ALL_IsComPortOpen()) {
+  if (status_USB == 1 && !ALL_IsComPortOpen()) {
     DropLink(profile, kVanishedReason);
   }
   return 0;

@@ -73,15 +73,17 @@ int64_t ALL_PollInstrument(int64_t intervalMs);
 // While this port is the open link: reads and checks one packet of the profile's size
 // and check when a whole one is queued; never waits for bytes. A good packet goes to
 // PacketBytes with PacketValidFlag 1 (and NewPacketFlag 1 where the profile raises
-// it); every second bad packet shifts the framing by one byte. A vanished port sets
-// status_USB to 0. A profile without packets (size 0 or above 32) reads nothing.
+// it); every second bad packet shifts the framing by one byte. A vanished port drops
+// the link as the watchdog does. A profile without packets (size 0 or above 32) reads nothing.
 // Service thread, under CommsMutex.
 void ALL_ReadComPacket(const LinkProfile& profile);
 
 // The watchdog, while this port is the open link: drops the link when no valid packet
-// came for more than 2000 ms, and, for a profile that asks for it, when the port
-// vanished under a live link; the profile's linkLost hears the reason first (also
-// kept in DisconnectReason). Service thread, under CommsMutex. Returns 0.
+// came for more than 2000 ms, or when the port vanished under a live link (every
+// family alike). A drop writes one log line naming the model, the port and the
+// reason; the profile's linkLost hears the reason (also kept in DisconnectReason),
+// then the port is closed, ServiceStopFlag and InstrumentState 0 set. Service thread,
+// under CommsMutex. Returns 0.
 //
 // "This port is the open link" runs from a successful ALL_OpenComPort to the next
 // ALL_CloseComPort. status_USB is shared with the FTDI link: an idle service thread

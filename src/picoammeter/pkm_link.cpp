@@ -20,4 +20,4 @@ void SwitchOutputOff() {
 }  // namespace
 
 const LinkProfile kPkmLinkProfile{"PKM packets", kPkmPacketBytes, ALL_CheckPkmPacket, true,
-                                  DecodePacket, nullptr, SwitchOutputOff, nullptr, false, false};
+                                  DecodePacket, nullptr, SwitchOutputOff, nullptr, false};

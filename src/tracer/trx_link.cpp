@@ -22,5 +22,4 @@ void LinkLost(const char* /*reason*/) { TRX_HvOn = 0; }
 }  // namespace
 
 const LinkProfile kTrxLinkProfile{"TRX803 status frames", kTrxPacketBytes, ALL_CheckTrxPacket,
-                                  false, DecodePacket, nullptr, SwitchOutputOff, LinkLost,
-                                  false, false};
+                                  false, DecodePacket, nullptr, SwitchOutputOff, LinkLost, false};

@@ -36,9 +36,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const size_t arrival = 1 + data[0] % 64;
   const LinkProfile trx{"fuzz TRX", kTrxPacketBytes, ALL_CheckTrxPacket, false, nullptr, nullptr,
-                        nullptr, nullptr, false, false};
+                        nullptr, nullptr, false};
   const LinkProfile pkm{"fuzz PKM", kPkmPacketBytes, ALL_CheckPkmPacket, true, nullptr, nullptr,
-                        nullptr, nullptr, false, false};
+                        nullptr, nullptr, false};
   ReadStream(trx, data + 1, size - 1, arrival);
   ReadStream(pkm, data + 1, size - 1, arrival);
   return 0;

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <string>
 
 #include "links/links_serial_fixture.h"
+#include "support/program_folder.h"
 #include "picoammeter/pkm_link.h"
 #include "tracer/trx_link.h"
 #include "tracer/trx_state.h"
@@ -204,33 +206,76 @@ TEST_F(SerialLinkTest, ReaderNeverWaitsForTheSkippedByte) {
   EXPECT_EQ(PacketBytesAsBytes(32), third);
 }
 
-TEST_F(SerialLinkTest, AVanishedPortTakesTheLinkDown) {
-  // Curve tracer: the packet reader sees it and drops the link flag.
-  Connect("TRX803", false);
-  InstrumentState = 2;
-  peer_->Vanish();
-  ReadStep(kTrxLinkProfile);
-  EXPECT_EQ(status_USB, 0);
-  EXPECT_EQ(InstrumentState, 2);  // the family's own status handling takes it from here
+// Lines of the log that hold text.
+size_t LogLines(const std::string& text) {
+  const std::string log = testsupport::ReadAll("log.txt");
+  size_t n = 0;
+  for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+  return n;
+}
 
-  // Power analyser: no packet reader; its watchdog sees the vanished port.
-  ALL_CloseComPort();
-  peer_.reset();  // the old peer unregisters COM7 before the new one registers it
+// Every serial family alike: a port that vanishes under a connected link (the curve
+// tracer idle with the high voltage off or on, a picoammeter, the power analyser)
+// ends the link as the watchdog does, in one service pass, with one log line naming
+// the model, the port and the reason; the silent link likewise on its time-out.
+TEST_F(SerialLinkTest, ALostLinkEndsTheSameWayForEveryFamily) {
+  const struct {
+    const char* model;
+    const LinkProfile* profile;   // nullptr: no packet reader
+    int64_t state;                // a connected state of the family
+    bool vanish;                  // else the instrument falls silent
+  } cases[] = {
+      {"TRX803", &kTrxLinkProfile, 2, true},  {"TRX803", &kTrxLinkProfile, 3, true},
+      {"PKM600", &kPkmLinkProfile, 1, true},  {"PWX70", nullptr, 1, true},
+      {"TRX803", &kTrxLinkProfile, 3, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.model) + " in state " + std::to_string(c.state) +
+                 (c.vanish ? ", port vanished" : ", silent"));
+    peer_.reset();  // the old peer unregisters COM7 before the new one registers it
+    peer_ = std::make_unique<sim::PtyPeer>(kCom);
+    ASSERT_TRUE(peer_->Ok());
+    HoldClock(1000);
+    Connect(c.model, false);
+    ServiceStopFlag = 0;
+    InstrumentState = c.state;
+    TRX_HvOn = c.state == 3 ? 1 : 0;
+    DisconnectReason.clear();
+    const std::string reason = c.vanish ? "SERIAL PORT VANISHED: " : "TIMEOUT: no valid packet for >2000ms";
+    const std::string line = std::string(c.model) + ": link on COM7 lost: " + reason;
+    const size_t logged = LogLines(line);
+    if (c.vanish) {
+      peer_->Vanish();
+    } else {
+      now_ = 1000 + 2001;
+    }
+    {
+      // One pass of the service thread.
+      std::lock_guard<std::mutex> hold(CommsMutex);
+      ALL_CheckPacketTimeout();
+      if (c.profile != nullptr) ALL_ReadComPacket(*c.profile);
+    }
+    EXPECT_EQ(status_USB, 0);
+    EXPECT_EQ(InstrumentState, 0);
+    EXPECT_EQ(ServiceStopFlag, 1);
+    EXPECT_EQ(TRX_HvOn, 0);
+    EXPECT_EQ(DisconnectReason.rfind(reason, 0), 0u) << DisconnectReason;
+    EXPECT_FALSE(ALL_IsComPortOpen());
+    EXPECT_EQ(LogLines(line), logged + 1) << testsupport::ReadAll("log.txt");
+  }
+
+  // The reader alone (its pass may come first) ends the link the same way.
+  peer_.reset();
   peer_ = std::make_unique<sim::PtyPeer>(kCom);
   ASSERT_TRUE(peer_->Ok());
-  HoldClock(1000);
-  Connect("PWX70", false);
-  InstrumentState = 1;
+  Connect("TRX803", false);
+  InstrumentState = 2;
+  ServiceStopFlag = 0;
   peer_->Vanish();
-  {
-    std::lock_guard<std::mutex> hold(CommsMutex);
-    ALL_CheckPacketTimeout();
-  }
-  EXPECT_EQ(status_USB, 0);
+  ReadStep(kTrxLinkProfile);
   EXPECT_EQ(InstrumentState, 0);
   EXPECT_EQ(ServiceStopFlag, 1);
   EXPECT_EQ(DisconnectReason.rfind("SERIAL PORT VANISHED: ", 0), 0u) << DisconnectReason;
-  EXPECT_FALSE(ALL_IsComPortOpen());
 }
 
 }  // namespace

@@ -130,7 +130,7 @@ void HangingReceive() {
 }
 
 const LinkProfile kHangingProfile{"receive step that hangs", 0, nullptr, false, nullptr,
-                                  HangingReceive, nullptr, nullptr, false, false};
+                                  HangingReceive, nullptr, nullptr, false};
 
 TEST_F(SerialLinkTest, AConnectWaitsForAnOldThreadOrFailsVisibly) {
   gReceiveEntered = false;

@@ -31,6 +31,7 @@ std::atomic<int64_t> KeepAlivesSent;
 std::atomic<int64_t> PWX_KeepAliveGap;
 std::atomic<int64_t> PWX_ThreadIterations;
 std::string DisconnectReason;
+std::atomic<int64_t> LinkLossKind;
 std::atomic<const LinkProfile*> ActiveLinkProfile;
 
 std::mutex FtdiMutex;
@@ -78,6 +79,7 @@ void ALL_ResetSerialState() {
   PWX_KeepAliveGap.store(0);
   PWX_ThreadIterations.store(0);
   DisconnectReason.clear();
+  LinkLossKind.store(kLinkLossNone);
   ActiveLinkProfile.store(nullptr);
 }
 

@@ -21,6 +21,9 @@ constexpr const char* kOpenFailureCode = "USB/COM service unable to start";
 constexpr const char* kOpenFailureText =
     "Check instrument is connected via USB and COM port number is correct.";
 constexpr const char* kTimeoutReason = "TIMEOUT: no valid packet for >2000ms";
+constexpr const char* kNoAnswerReason =
+    "NO ANSWER: no valid packet for >2000ms since the port was opened (no instrument on "
+    "this port, or not switched on)";
 constexpr const char* kVanishedReason =
     "SERIAL PORT VANISHED: the port-open test gave false while status_USB was true";
 
@@ -29,6 +32,8 @@ constexpr const char* kVanishedReason =
 // opener, read by the service thread.
 std::atomic<const char*> gLinkModel{""};
 std::atomic<int64_t> gLinkPort{0};
+// A valid packet came since the last open: a time-out before one is "no answer".
+std::atomic<bool> gAnswered{false};
 
 // True from a successful open to the next close: status_USB is then this port's flag.
 // The FTDI link shares status_USB; while it is up, a serial service thread left idle
@@ -63,7 +68,8 @@ const RegisterTransport kSerialTransport{"serial port", true, WriteSerialTranspo
 // alike): one log line names the model, the port and the reason; the family hears it,
 // then the port is closed, the service thread told to end at its next pass and the
 // link marked disconnected, as the family's own state machine then shows.
-void DropLink(const LinkProfile* profile, const char* reason) {
+void DropLink(const LinkProfile* profile, const char* reason, int64_t kind) {
+  LinkLossKind = kind;
   ALL_WriteLog(std::string(gLinkModel.load()) + ": link on " + plat::SerialPortName(gLinkPort) +
                " lost: " + reason);
   DisconnectReason = reason;
@@ -110,6 +116,8 @@ int64_t ALL_OpenComPort(int64_t port, int64_t baud) {
   const int64_t now = plat::ElapsedMs();
   LastPollTime = now;
   LastGoodPacketTime = now;
+  gAnswered = false;
+  LinkLossKind = kLinkLossNone;
   gComPortOwnsLink = true;
   ActiveTransport = &kSerialTransport;
   status_USB = 1;
@@ -167,7 +175,7 @@ void ALL_ReadComPacket(const LinkProfile& profile) {
 
   if (status_USB != 1 || !gComPortOwnsLink) return;
   if (!ALL_IsComPortOpen()) {
-    DropLink(&profile, kVanishedReason);
+    DropLink(&profile, kVanishedReason, kLinkLossPortGone);
     return;
   }
   PacketFraming framing{PacketSkipBytes, BadPacketCount};
@@ -185,7 +193,7 @@ void ALL_ReadComPacket(const LinkProfile& profile) {
   PacketSkipBytes = framing.skipBytes;
   BadPacketCount = framing.badPackets;
   if (!good) return;
-  LastGoodPacketTime = plat::ElapsedMs();
+  ALL_NoteValidPacket();
   PacketValidFlag = 1;
   if (profile.raisesNewPacketFlag) NewPacketFlag = 1;
 }
@@ -194,12 +202,21 @@ int64_t ALL_CheckPacketTimeout() {
   if (!gComPortOwnsLink) return 0;
   const LinkProfile* profile = ActiveLinkProfile;
   if (status_USB == 1 && plat::ElapsedMs() - LastGoodPacketTime > kPacketTimeoutMs) {
-    DropLink(profile, kTimeoutReason);
+    if (!gAnswered) {
+      DropLink(profile, kNoAnswerReason, kLinkLossNoAnswer);
+    } else {
+      DropLink(profile, kTimeoutReason, kLinkLossTimeout);
+    }
   }
   if (status_USB == 1 && !ALL_IsComPortOpen()) {
-    DropLink(profile, kVanishedReason);
+    DropLink(profile, kVanishedReason, kLinkLossPortGone);
   }
   return 0;
+}
+
+void ALL_NoteValidPacket() {
+  LastGoodPacketTime = plat::ElapsedMs();
+  gAnswered = true;
 }
 
 bool ALL_IsComPortOpen() { return plat::IsSerialPortOpen(kComPortObject); }

@@ -90,6 +90,11 @@ void ALL_ReadComPacket(const LinkProfile& profile);
 // must never poll, read or time out on behalf of the signature analysers' device.
 int64_t ALL_CheckPacketTimeout();
 
+// A valid packet or line came: stamps LastGoodPacketTime for the watchdog and marks
+// the link as answered (a time-out before the first one is logged as no answer).
+// Service thread.
+void ALL_NoteValidPacket();
+
 // --- the port itself, for the link's readers and senders (any thread; each call
 // holds the port lock)
 

@@ -49,6 +49,14 @@ extern std::atomic<int64_t> PWX_ThreadIterations;
 // thread).
 extern std::string DisconnectReason;
 
+// How the serial link was lost last, for the comms readout while the link is down:
+// kLinkLossNone (none since the last open), kLinkLossNoAnswer (the watchdog's time-out
+// before a single valid packet: no instrument, or the wrong port), kLinkLossTimeout,
+// kLinkLossPortGone. Written by the opener (main thread) and the watchdog and reader
+// (service thread); read by the main thread.
+enum : int64_t { kLinkLossNone = 0, kLinkLossNoAnswer = 1, kLinkLossTimeout = 2, kLinkLossPortGone = 3 };
+extern std::atomic<int64_t> LinkLossKind;
+
 // The link profile the serial link serves: taken from the active model's row by
 // ALL_StartUsbComService and ALL_OpenComPort (main thread); nullptr: none (no packet
 // reader; the watchdog drops the link). The service thread reads this snapshot, never

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "links/links_state.h"
+#include "links/serial_link.h"
 #include "platform/clock.h"
 #include "power/pwx_lines.h"
 #include "power/pwx_state.h"
@@ -71,7 +72,7 @@ int64_t PWX70_HandleResultPacket(const plat::Json& document) {
 
   int64_t connecting = kConnecting;
   InstrumentState.compare_exchange_strong(connecting, kConnected);
-  LastGoodPacketTime = plat::ElapsedMs();
+  ALL_NoteValidPacket();
   ++PWX_ResultPacketCount;  // after the values: the main thread's texts follow the count
   return 0;
 }

@@ -43,6 +43,12 @@ std::array<std::string, 4> ALL_CommsStatusLines() {
     lines[0] = status_USB.load() == 1 ? "USB:OK" : "USB:---";
   } else {
     lines[0] = CalDownloadStatus.empty() ? "Cal:---" : CalDownloadStatus;
+    // Why the last link ended, while it stays down: a Connect that met no instrument
+    // says so here, where the user looks.
+    if (status_USB.load() == 0) {
+      if (LinkLossKind == kLinkLossNoAnswer) lines[0] = "No reply";
+      if (LinkLossKind == kLinkLossTimeout || LinkLossKind == kLinkLossPortGone) lines[0] = "Link lost";
+    }
   }
   lines[1] = "TX:" + ALL_FormatCommsRate(CommsTxRate) + "kB/s";
   lines[2] = "RX:" + ALL_FormatCommsRate(CommsRxRate) + "kB/s";

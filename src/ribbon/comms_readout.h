@@ -11,7 +11,8 @@
 std::string ALL_FormatCommsRate(double rate);
 
 // The readout's four lines for the active model: the calibration-download text or
-// "Cal:---" ("USB:OK" / "USB:---" for a USB-linked family), "TX:" + rate + "kB/s",
+// "Cal:---" ("USB:OK" / "USB:---" for a USB-linked family), or while a serial link is
+// down after a loss "No reply" (a Connect that no instrument answered) or "Link lost", "TX:" + rate + "kB/s",
 // "RX:" + rate + "kB/s", and "COM" + the model's port ("USB" for a USB-linked
 // family). Reads the globals only.
 std::array<std::string, 4> ALL_CommsStatusLines();

@@ -93,6 +93,7 @@ TEST_F(SerialLinkTest, WatchdogTripsOnlyAfterMoreThan2000Ms) {
     SCOPED_TRACE(std::string(c.model) + " silent for " + std::to_string(c.silentMs) + " ms");
     HoldClock(1000);
     Connect(c.model, false);
+    ALL_NoteValidPacket();   // the instrument answered at 1000
     ServiceStopFlag = 0;
     InstrumentState = 2;
     TRX_HvOn = 1;
@@ -227,7 +228,7 @@ TEST_F(SerialLinkTest, ALostLinkEndsTheSameWayForEveryFamily) {
   } cases[] = {
       {"TRX803", &kTrxLinkProfile, 2, true},  {"TRX803", &kTrxLinkProfile, 3, true},
       {"PKM600", &kPkmLinkProfile, 1, true},  {"PWX70", nullptr, 1, true},
-      {"TRX803", &kTrxLinkProfile, 3, false},
+      {"TRX803", &kTrxLinkProfile, 3, false}, {"PKM600", &kPkmLinkProfile, 1, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.model) + " in state " + std::to_string(c.state) +
@@ -247,6 +248,7 @@ TEST_F(SerialLinkTest, ALostLinkEndsTheSameWayForEveryFamily) {
     if (c.vanish) {
       peer_->Vanish();
     } else {
+      ALL_NoteValidPacket();   // it answered, then fell silent
       now_ = 1000 + 2001;
     }
     {
@@ -262,6 +264,33 @@ TEST_F(SerialLinkTest, ALostLinkEndsTheSameWayForEveryFamily) {
     EXPECT_EQ(DisconnectReason.rfind(reason, 0), 0u) << DisconnectReason;
     EXPECT_FALSE(ALL_IsComPortOpen());
     EXPECT_EQ(LogLines(line), logged + 1) << testsupport::ReadAll("log.txt");
+    EXPECT_EQ(LinkLossKind, c.vanish ? kLinkLossPortGone : kLinkLossTimeout);
+  }
+
+  // A Connect that no instrument answers (nothing on the port, or the wrong port) says
+  // so in the log and for the comms readout; the next open forgets it.
+  for (const char* model : {"TRX803", "PKM600", "PWX70"}) {
+    SCOPED_TRACE(std::string(model) + " never answered");
+    peer_.reset();
+    peer_ = std::make_unique<sim::PtyPeer>(kCom);
+    ASSERT_TRUE(peer_->Ok());
+    HoldClock(1000);
+    Connect(model, false);
+    InstrumentState = 1;
+    now_ = 1000 + 2001;
+    const std::string line = std::string(model) + ": link on COM7 lost: NO ANSWER: ";
+    const size_t logged = LogLines(line);
+    {
+      std::lock_guard<std::mutex> hold(CommsMutex);
+      ALL_CheckPacketTimeout();
+    }
+    EXPECT_EQ(InstrumentState, 0);
+    EXPECT_EQ(LinkLossKind, kLinkLossNoAnswer);
+    EXPECT_EQ(LogLines(line), logged + 1) << testsupport::ReadAll("log.txt");
+    ALL_CloseComPort();
+    ASSERT_EQ(ALL_OpenComPort(kCom, kBaud), 1);
+    EXPECT_EQ(LinkLossKind, kLinkLossNone);
+    ALL_CloseComPort();
   }
 
   // The reader alone (its pass may come first) ends the link the same way.

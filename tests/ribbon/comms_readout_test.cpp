@@ -46,6 +46,15 @@ TEST_F(CommsReadoutTest, LinesFollowTheModelAndTheLink) {
        [] { pkm620ComPort = 7; CalDownloadStatus = "Cal:Sync"; CommsTxRate = 0.5;
             CommsRxRate = 2048.9; },
        {"Cal:Sync", "TX:0.500kB/s", "RX:2048kB/s", "COM7"}},
+      {"curve tracer after a Connect nobody answered", "TRX803",
+       [] { trx803ComPort = 3; LinkLossKind = kLinkLossNoAnswer; },
+       {"No reply", "TX:0.000kB/s", "RX:0.000kB/s", "COM3"}},
+      {"picoammeter whose port vanished", "PKM600",
+       [] { pkm600ComPort = 7; CalDownloadStatus = "Cal:DL1"; LinkLossKind = kLinkLossPortGone; },
+       {"Link lost", "TX:0.000kB/s", "RX:0.000kB/s", "COM7"}},
+      {"connected again: the download's text", "PKM600",
+       [] { pkm600ComPort = 7; CalDownloadStatus = "Cal:Init"; LinkLossKind = kLinkLossNoAnswer; status_USB = 1; },
+       {"Cal:Init", "TX:0.000kB/s", "RX:0.000kB/s", "COM7"}},
       {"power analyser", "PWX70", [] { pwxComPort = 12; },
        {"Cal:---", "TX:0.000kB/s", "RX:0.000kB/s", "COM12"}},
       {"a model on the curve tracer's port", "PKM700", [] { trx803ComPort = 4; pkm600ComPort = 9; },
@@ -60,6 +69,7 @@ TEST_F(CommsReadoutTest, LinesFollowTheModelAndTheLink) {
     SCOPED_TRACE(c.name);
     ASSERT_TRUE(ALL_InitialiseGlobals());
     activeInstrument = c.model;
+    status_USB = 0;
     c.setUp();
     EXPECT_EQ(ALL_CommsStatusLines(), c.lines);
   }

@@ -13,19 +13,20 @@ using FrameBlock = std::array<uint8_t, kFrameBlockBytes>;
 // Hands one call's frames to the link's transport in one write. The serial write
 // holds the port lock for the whole block; the FTDI write holds FtdiMutex. Either way
 // the block reaches the wire whole, whatever other threads send at the same time.
-// Frames meant for the other transport than the open one are not sent.
-void SendBlock(const uint8_t* bytes, int64_t count, int64_t viaSerial) {
+// Frames meant for the other transport than the open one are not sent. A failure is
+// logged under the name of the procedure that sent the frames (`sender`).
+void SendBlock(const char* sender, const uint8_t* bytes, int64_t count, int64_t viaSerial) {
   const RegisterTransport* transport = ActiveTransport.load();
   if (transport != nullptr) {
     if (transport->serial == (viaSerial != 0)) {
       const int64_t written = transport->write(bytes, count);
       if (written < count) {
-        ALL_WriteLog("Error ('ALL_WriteRegisters') - " + std::to_string(written) + " of " +
+        ALL_WriteLog("Error ('" + std::string(sender) + "') - " + std::to_string(written) + " of " +
                      std::to_string(count) + " bytes sent over the " + transport->name +
                      ": the device is gone or too slow");
       }
     } else {
-      ALL_WriteLog(std::string("Error ('ALL_WriteRegisters') - frames for the ") +
+      ALL_WriteLog("Error ('" + std::string(sender) + "') - frames for the " +
                    (viaSerial != 0 ? "serial port" : "FTDI device") + " not sent: the open link is the " +
                    transport->name);
     }
@@ -78,7 +79,7 @@ int64_t ALL_WriteRegisters(int64_t first, int64_t count, int64_t viaSerial) {
     const int64_t address = ascending ? start + i : start - i;
     ALL_BuildRegisterFrame(address, RegisterValue(address), block.data() + i * kFrameBytes);
   }
-  SendBlock(block.data(), frames * kFrameBytes, viaSerial);
+  SendBlock("ALL_WriteRegisters", block.data(), frames * kFrameBytes, viaSerial);
   return 0;
 }
 
@@ -86,7 +87,7 @@ int64_t ALL_SendCommandFrame(int64_t commandWord, int64_t viaSerial) {
   if (status_USB != 1) return 0;
   std::array<uint8_t, kFrameBytes> frame;
   ALL_BuildCommandFrame(commandWord, frame.data());
-  SendBlock(frame.data(), kFrameBytes, viaSerial);
+  SendBlock("ALL_SendCommandFrame", frame.data(), kFrameBytes, viaSerial);
   return 0;
 }
 

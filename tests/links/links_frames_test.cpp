@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
+#include <string>
 #include <atomic>
 #include <numeric>
 #include <thread>
 
 #include "links/links_serial_fixture.h"
 #include "links/register_frames.h"
+#include "support/program_folder.h"
 
 namespace {
 
@@ -174,6 +177,35 @@ TEST_F(SerialLinkTest, ConcurrentSendersNeverInterleaveFrames) {
   for (const sim::PeerFrame& f : peer_->Frames()) {
     EXPECT_TRUE(f.address == 31 || f.address == previous - 1) << f.address << " after " << previous;
     previous = f.address;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+int64_t RefusingWrite(const uint8_t*, int64_t) { return 0; }
+const RegisterTransport kRefusingTransport{"refusing port", true, RefusingWrite};
+
+// A write that does not go through is logged under the procedure that sent it: the
+// poll frame under the command frame's sender, register frames under theirs.
+TEST_F(SerialLinkTest, AFailedWriteNamesItsSender) {
+  const struct {
+    const char* sender;
+    std::function<void()> send;
+  } cases[] = {
+      {"ALL_SendCommandFrame", [] { ALL_SendCommandFrame(kPollCommandWord, 1); }},
+      {"ALL_WriteRegisters", [] { ALL_WriteRegisters(0, -32, 1); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sender);
+    status_USB = 1;
+    ActiveTransport = &kRefusingTransport;
+    c.send();
+    ActiveTransport = nullptr;
+    status_USB = 0;
+    const std::string log = testsupport::ReadAll("log.txt");
+    EXPECT_NE(log.find("Error ('" + std::string(c.sender) + "') - 0 of "), std::string::npos) << log;
   }
 }
 

@@ -201,10 +201,19 @@ int64_t ALL_DrawSpinSelector(int64_t output, int64_t x, int64_t y, int64_t width
     HitBox(baseId + 5, cellRight, topRow, c, r, cellPaper);
     const std::string topRight = HitAreaText[baseId + 5] + " ";
     plat::SetDrawingFont(kFont11);
-    DrawTopCaption(topRight, cellRight + c - plat::TextWidth(topRight), topCentre, y + 2, ink,
-                   cellPaper);
+    const int64_t topRightLeft = cellRight + c - plat::TextWidth(topRight);
+    DrawTopCaption(topRight, topRightLeft, topCentre, y + 2, ink, cellPaper);
     HitBox(baseId + 4, cellLeft, topRow, c, r, cellPaper);
-    DrawTopCaption(" " + HitAreaText[baseId + 4], cellLeft, topCentre, y + 2, ink, cellPaper);
+    // The left caption may run on into the right cell, but never over its caption: a
+    // text too long for the room is cut.
+    std::string topLeft = " " + HitAreaText[baseId + 4];
+    plat::SetDrawingFont(kFont11);
+    while (topLeft.size() > 1 && cellLeft + plat::TextWidth(topLeft) > topRightLeft) {
+      topLeft.pop_back();
+      while (topLeft.size() > 1 && (static_cast<unsigned char>(topLeft.back()) & 0xC0) == 0x80) topLeft.pop_back();
+      if (topLeft.size() > 1 && (static_cast<unsigned char>(topLeft.back()) & 0x80) != 0) topLeft.pop_back();
+    }
+    DrawTopCaption(topLeft, cellLeft, topCentre, y + 2, ink, cellPaper);
 
     const double bottomCentre = static_cast<double>(bottomRow) + r / 2.0;
     HitBox(baseId + 7, cellRight, bottomRow, c, r, cellPaper);

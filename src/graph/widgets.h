@@ -11,8 +11,8 @@
 // The selector tile: a button at each end (marker "-+": minus and plus, "<>": arrows,
 // anything else: plain), the value cell across the middle row and four caption cells
 // in the top and bottom rows, texts from HitAreaText[baseId + 3 .. + 7] ("{...}" a
-// subscript; in the bottom cells a "#" selects the bold font and is not drawn), framed
-// in frameColour. Registers baseId + 1 (left button), + 2 (right button), + 3 (value),
+// subscript; in the bottom cells a "#" selects the bold font and is not drawn; the
+// top-left text is cut where it would reach the top-right one), framed in frameColour. Registers baseId + 1 (left button), + 2 (right button), + 3 (value),
 // + 4 / + 5 (top left / right), + 6 / + 7 (bottom left / right), each its box plus one
 // pixel right and below. Returns 0.
 int64_t ALL_DrawSpinSelector(int64_t output, int64_t x, int64_t y, int64_t width,

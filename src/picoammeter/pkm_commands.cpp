@@ -6,6 +6,8 @@
 
 #include "common/csv_table.h"
 #include "common/export_names.h"
+#include "graph/hit_ids.h"
+#include "picoammeter/pkm_graph_title.h"
 #include "picoammeter/pkm_record.h"
 #include "picoammeter/pkm_session_files.h"
 #include "picoammeter/pkm_state.h"
@@ -15,6 +17,7 @@
 namespace {
 
 constexpr int64_t kTopicGraphDisplay = 20;
+constexpr int64_t kTopicGraphTitle = 9;
 
 void RangeTexts(std::string* ch1, std::string* ch2) {
   *ch1 = PKM_Ch1RangeLabel;
@@ -37,8 +40,21 @@ int64_t PKM_ExportCsv() {
   return 1;
 }
 
+namespace {
+
+// The graph's title strip opens the graph-title dialog; the rest is the panels'.
+int64_t FamilyCommand(int64_t id) {
+  if (id == kHitTrxGraphTitle) {
+    HelpTopic = kTopicGraphTitle;
+    return PKM_GraphTitleWindow();
+  }
+  return PKM_HandlePanelCommand(id);
+}
+
+}  // namespace
+
 const CommandProfile kPkmCommandProfile{
-    .familyCommand = PKM_HandlePanelCommand,
+    .familyCommand = FamilyCommand,
     .exportCsv = PKM_ExportCsv,
     .settingsHelpButtonsAct = true,
     .openAtHelpTopic = true,

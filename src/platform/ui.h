@@ -126,8 +126,9 @@ int64_t WebViewGadget(int64_t window, int64_t number, int x, int y, int w, int h
 int64_t ComboBoxGadget(int64_t window, int64_t number, int x, int y, int w, int h);
 void AddGadgetItem(int64_t gadget, std::string_view text);   // appended at the end
 int64_t CountGadgetItems(int64_t gadget);
-// A string gadget reports the user's moves of the keyboard focus into it (a click or
-// Tab; not the focus a window gives its first field when activated) as kEventTypeFocus,
+// A string gadget reports the user's moves of the keyboard focus into it (a click,
+// also into the field that holds the focus its window gave it when activated, or Tab;
+// not that focus itself) as kEventTypeFocus,
 // and the move out of it after such a move as kEventTypeLostFocus. Off for a new gadget.
 void EnableFocusEvents(int64_t gadget, bool on);
 bool GadgetExists(int64_t gadget);

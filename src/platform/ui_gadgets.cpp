@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -91,6 +92,12 @@ class FocusReporter : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
+    // A click into the field that already holds the focus the window gave it is the
+    // user's move into it all the same (Qt sends no focus change then).
+    if (event->type() == QEvent::MouseButtonPress && !userFocused_) {
+      userFocused_ = true;
+      QueueGadgetEvent(gadget_, kEventTypeFocus);
+    }
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
       const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
       const bool users = reason == Qt::MouseFocusReason || reason == Qt::TabFocusReason ||
@@ -392,6 +399,14 @@ bool ClickGadgetAsUser(int64_t gadget) {
         QCoreApplication::processEvents();
       }
       rec->widget->setFocus(Qt::MouseFocusReason);
+      // Then the press and release themselves, as a click delivers them.
+      const QPointF centre(rec->widget->width() / 2.0, rec->widget->height() / 2.0);
+      const QPointF global = rec->widget->mapToGlobal(centre);
+      for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent click(type, centre, global, Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(rec->widget.data(), &click);
+      }
       return true;
     }
     case GadgetKind::Text:

@@ -4,7 +4,9 @@
 #include <QEvent>
 #include <QKeySequence>
 #include <QMenu>
+#include <QApplication>
 #include <QMenuBar>
+#include <QPalette>
 #include <QObject>
 #include <QShortcut>
 
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "platform/ui_internal.h"
+#include "platform/ui_testing.h"
 #include "platform/ui_menus.h"
 
 namespace plat {
@@ -148,6 +151,17 @@ bool CreateMenuBar(int64_t menu, int64_t window) {
   auto* bar = new QMenuBar(w);
   // Plain widget, drawn by the program's own style on every platform.
   bar->setNativeMenuBar(false);
+  // In the desktop's colours, whatever colour the program gives its window: a bar
+  // that took a dark window colour would keep the desktop's dark text on it.
+  const QPalette desktop = QApplication::palette();
+  QPalette own;
+  for (const QPalette::ColorRole role : {QPalette::Window, QPalette::WindowText, QPalette::Button,
+                                         QPalette::ButtonText, QPalette::Base, QPalette::Text,
+                                         QPalette::Highlight, QPalette::HighlightedText}) {
+    own.setColor(role, desktop.color(role));
+  }
+  bar->setPalette(own);
+  bar->setAutoFillBackground(true);
   w->installEventFilter(new BarFitter(bar));
   bar->show();
   gMenus[menu] = MenuRec{bar, window, {}};
@@ -270,6 +284,21 @@ void ScriptPressShortcut(int64_t window, int64_t keys) {
     Q_EMIT it->second->activated();   // the connection Qt's key handling would fire
     return true;
   });
+}
+
+bool MenuBarColoursForTest(int64_t window, int64_t* text, int64_t* paper) {
+  for (const auto& [number, rec] : gMenus) {
+    if (rec.window != window || rec.bar.isNull()) continue;
+    const QPalette& p = rec.bar->palette();
+    const auto bgr = [](const QColor& c) {
+      return static_cast<int64_t>(c.red()) | (static_cast<int64_t>(c.green()) << 8) |
+             (static_cast<int64_t>(c.blue()) << 16);
+    };
+    *text = bgr(p.color(QPalette::WindowText));
+    *paper = bgr(p.color(QPalette::Window));
+    return true;
+  }
+  return false;
 }
 
 }  // namespace plat

@@ -18,4 +18,8 @@ int64_t GadgetPixelForTest(int64_t gadget, int x, int y);
 // open dialog between the user's scripted actions.
 void ScriptRunForTest(std::function<void()> step);
 
+// The text and background colours (0x00BBGGRR) of a window's menu bar; false when
+// the window has none.
+bool MenuBarColoursForTest(int64_t window, int64_t* text, int64_t* paper);
+
 }  // namespace plat

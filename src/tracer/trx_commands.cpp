@@ -8,6 +8,7 @@
 #include "core/text.h"
 #include "graph/hit_ids.h"
 #include "platform/numtext.h"
+#include "platform/files.h"
 #include "platform/ui.h"
 #include "ribbon/ribbon_buttons.h"
 #include "ribbon/ribbon_state.h"
@@ -89,8 +90,11 @@ void OpenRun(int64_t number) {
 }
 
 void ChooseRunFile() {
-  const std::string file = plat::OpenFileDialog("Select CSV Results File",
-                                                std::string(kTrxRunFolder) + "/", kRunFilePattern);
+  // The chooser opens in the run records' folder, made when missing: a folder that
+  // does not exist would send it to wherever it was last.
+  const std::string folder = plat::WorkingFolder() + kTrxRunFolder + "/";
+  plat::CreateFolders(folder);
+  const std::string file = plat::OpenFileDialog("Select CSV Results File", folder, kRunFilePattern);
   if (file.empty()) return;
   const int64_t number = TRX_RunNumberOfFile(file);
   if (number > 0) OpenRun(number);

@@ -95,7 +95,7 @@ void BuildHeading(int y, std::string_view english) {
 
 void BuildRow(const EntryRow& row) {
   plat::TextGadget(kTrxDirectEntryWindow, plat::kNewNumber, kLabelX, row.y + 3, kLabelWidth, kRowHeight,
-                   *row.caption + " ---> ");
+                   *row.caption + " ---> ", plat::kTextRight);
   plat::StringGadget(kTrxDirectEntryWindow, row.field, kFieldX, row.y, kFieldWidth, kRowHeight, "--");
   plat::EnableFocusEvents(row.field, true);
   plat::ComboBoxGadget(kTrxDirectEntryWindow, row.unit, kUnitX, row.y, kUnitWidth, kRowHeight);

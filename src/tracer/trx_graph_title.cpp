@@ -80,12 +80,14 @@ int64_t TRX803_GraphTitleWindow() {
       "Note: This will modify the 'GraphTitle' field in the CSV file in the '/sampleruns_TRX' folder only.");
   if (ALL_RunGraphTitleDialog(note, "TRX803_GraphTitleWindow", title) == 0) return 0;
   const std::string path = std::string(kTrxRunFolder) + "/" + ALL_MakeCsvRunFileName(TRX_SampleRunNumber);
+  // The shown title changes in any case. Without a stored run there is nothing to
+  // write and nothing to say; a run record that exists but cannot take the title is
+  // reported, as it keeps its old one.
+  graphTitle = title;
+  if (!plat::FileExists(path)) return 0;
   std::string why;
-  if (TRX_RewriteRunGraphTitle(path, "GraphTitle", 1, title, &why) == 1) {
-    graphTitle = title;
-  } else {
-    ALL_Report("Error", "", "The graph title was not changed: it could not be written into \"" + path +
-                                "\" (" + why + ").");
+  if (TRX_RewriteRunGraphTitle(path, "GraphTitle", 1, title, &why) != 1) {
+    ALL_Report("Error", "Graph title", "The run record \"" + path + "\" keeps its old graph title: " + why + ".");
   }
   return 0;
 }

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <string_view>
 
-// Runs the graph-title dialog for the TRX803: Update writes the new title into the
-// GraphTitle cell of "sampleruns_TRX/" + the run file of TRX_SampleRunNumber and, when
-// that was written, makes it graphTitle; a failed write is reported and the title stays.
-// Main thread. Returns 0.
+// Runs the graph-title dialog for the TRX803: Update makes the new title graphTitle and
+// writes it into the GraphTitle cell of "sampleruns_TRX/" + the run file of
+// TRX_SampleRunNumber. Without that file (no stored run) nothing more happens; a file
+// that cannot take the title is reported. Main thread. Returns 0.
 int64_t TRX803_GraphTitleWindow();
 
 // Replaces cell [row][the header's first cell equal to `column`] of a comma-separated

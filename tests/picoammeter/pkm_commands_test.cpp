@@ -17,6 +17,8 @@
 #include "ribbon/dispatch.h"
 #include "ribbon/ribbon_protocol.h"
 #include "ribbon/ribbon_state.h"
+#include "ribbon/title_dialog.h"
+#include "picoammeter/pkm_state.h"
 
 namespace {
 
@@ -72,6 +74,28 @@ TEST_F(PkmCsvExportTest, CancelOrFailedWriteLeavesTheButtonAsItWas) {
   ASSERT_NE(LastDialog(), nullptr);
   EXPECT_EQ(LastDialog()->title, "Error");
   EXPECT_EQ(LastDialog()->text, "Failed to save file: missing/folder/samples.csv");
+}
+
+}  // namespace
+
+namespace {
+
+// The GRAPH TITLE strip over the picoammeter's graph opens the graph-title dialog;
+// Update changes the title shown, Cancel nothing.
+TEST_F(PkmCsvExportTest, TheGraphTitleStripOpensTheTitleDialog) {
+  ASSERT_EQ(pkmGraphTitle, "Current vs Time");
+  plat::ScriptSetGadgetText(kGraphTitleField, "Leakage of C12");
+  plat::ScriptClickGadget(kGraphTitleUpdate);
+  Press(kHitTrxGraphTitle);
+  EXPECT_EQ(pkmGraphTitle, "Leakage of C12");
+  EXPECT_EQ(HelpTopic, 9);
+  EXPECT_FALSE(plat::WindowExists(kGraphTitleWindow));
+
+  plat::ScriptSetGadgetText(kGraphTitleField, "Lost");
+  plat::ScriptClickGadget(kGraphTitleCancel);
+  Press(kHitTrxGraphTitle);
+  EXPECT_EQ(pkmGraphTitle, "Leakage of C12");
+  EXPECT_EQ(plat::ScriptStepsLeft(), 0u);
 }
 
 }  // namespace

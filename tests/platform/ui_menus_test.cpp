@@ -1,9 +1,14 @@
 // Menu bars, keyboard shortcuts, window colours and image gadgets.
 #include "platform/ui_menus.h"
 
+#include <algorithm>
+#include <cmath>
+#include <ios>
+
 #include "platform/draw.h"
 #include "platform/ui.h"
 #include "platform/ui_extras.h"
+#include "platform/ui_testing.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -163,6 +168,40 @@ TEST_F(UiTest, ScriptedActivationDeactivatesTheOtherWindow) {
   }
   EXPECT_TRUE(bLostFocus);
   EXPECT_EQ(plat::ActiveWindow(), a);
+}
+
+}  // namespace
+
+namespace {
+
+// Relative luminance of a 0x00BBGGRR colour, 0..1, and the contrast ratio of two.
+double Luminance(int64_t colour) {
+  const auto channel = [](int64_t v) {
+    const double c = static_cast<double>(v & 0xFF) / 255.0;
+    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  };
+  return 0.2126 * channel(colour) + 0.7152 * channel(colour >> 8) + 0.0722 * channel(colour >> 16);
+}
+
+double Contrast(int64_t a, int64_t b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// A window in the program's dark colour, before or after its menu bar exists: the bar
+// keeps readable text on its own background.
+TEST_F(UiTest, MenuBarStaysReadableOnADarkWindow) {
+  for (const bool colourFirst : {true, false}) {
+    SCOPED_TRACE(colourFirst ? "window coloured first" : "menu bar first");
+    const int64_t w = Open(plat::kNewNumber, 400, 300);
+    if (colourFirst) plat::SetWindowColour(w, 0x101010);
+    BuildSmallMenu(w);
+    if (!colourFirst) plat::SetWindowColour(w, 0x101010);
+    int64_t text = 0, paper = 0;
+    ASSERT_TRUE(plat::MenuBarColoursForTest(w, &text, &paper));
+    EXPECT_GE(Contrast(text, paper), 4.5) << std::hex << text << " on " << paper;
+    plat::CloseWindow(w);
+  }
 }
 
 }  // namespace

@@ -146,6 +146,13 @@ TEST_F(DirectEntryTest, FieldFocusTicksUseDirectAndTheBoxToggles) {
   RunWindow();
   EXPECT_EQ(TRX_MaxCurrentDirect, 0);
   EXPECT_EQ(TRX_StepSizeDirect, 1);
+
+  // The first field holds the focus the window gave it: a click into it ticks it all
+  // the same.
+  ASSERT_EQ(TRX_MaxVoltageDirect, 0);
+  plat::ScriptClickGadget(kTrxEntryMaxVoltageField);
+  RunWindow();
+  EXPECT_EQ(TRX_MaxVoltageDirect, 1);
 }
 
 TEST_F(DirectEntryTest, ClickOnTheMainWindowEndsTheWindowAndAppliesTheValues) {
@@ -217,14 +224,24 @@ TEST_F(DirectEntryTest, GraphTitleWindowWritesTheStoredRun) {
   TRX803_GraphTitleWindow();
   EXPECT_EQ(graphTitle, "Renamed, again");
 
-  // A run that cannot be rewritten keeps the title shown and says so.
+  // Without a stored run the title shown changes, silently.
   TRX_SampleRunNumber = 2;
   plat::ClearShownDialogs();
   plat::ScriptSetGadgetText(kGraphTitleField, "Nowhere");
   plat::ScriptClickGadget(kGraphTitleUpdate);
   TRX803_GraphTitleWindow();
-  EXPECT_EQ(graphTitle, "Renamed, again");
+  EXPECT_EQ(graphTitle, "Nowhere");
+  EXPECT_TRUE(plat::ShownDialogs().empty());
+  EXPECT_FALSE(plat::FileExists("sampleruns_TRX/0002.csv"));
+
+  // A run record that cannot take the title keeps its old one and says so.
+  testsupport::WriteAll("sampleruns_TRX/0002.csv", "no header of a run\r\n");
+  plat::ScriptSetGadgetText(kGraphTitleField, "Unwritten");
+  plat::ScriptClickGadget(kGraphTitleUpdate);
+  TRX803_GraphTitleWindow();
+  EXPECT_EQ(graphTitle, "Unwritten");
   ASSERT_EQ(plat::ShownDialogs().size(), 1u);
+  EXPECT_EQ(plat::ShownDialogs()[0].title, "Error - Graph title");
   EXPECT_NE(plat::ShownDialogs()[0].text.find("0002.csv"), std::string::npos);
 }
 

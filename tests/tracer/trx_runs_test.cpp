@@ -10,6 +10,7 @@
 #include "tracer/trx_experiment.h"
 #include "tracer/trx_record.h"
 #include "tracer/trx_record_fixture.h"
+#include "platform/files.h"
 #include "tracer/trx_runs.h"
 
 namespace {
@@ -161,6 +162,8 @@ TEST_F(RunRecordTest, RibbonIdsStepThroughStoredRunsAndRunTheSweep) {
   EXPECT_EQ(graphTitle, "Run 1");
   ASSERT_FALSE(plat::ShownDialogs().empty());
   EXPECT_EQ(plat::ShownDialogs().back().title, "Select CSV Results File");
+  // It opens in the run records' folder, whatever folder a chooser showed last.
+  EXPECT_EQ(plat::ShownDialogs().back().defaultText, plat::WorkingFolder() + "sampleruns_TRX/");
 
   press(847);   // Run while no run is active
   EXPECT_EQ(RunRequestFlag, 1);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "common/common_state.h"
 #include "common/ui_text.h"
@@ -11,7 +12,10 @@
 #include "ribbon/ribbon_protocol.h"
 #include "ribbon/ribbon_state.h"
 #include "tracer/trx_state.h"
+#include "tracer/trx_test_configs.h"
 #include "tracer/trx_tiles.h"
+#include "support/program_folder.h"
+#include "platform/draw.h"
 
 namespace {
 
@@ -103,6 +107,63 @@ TEST_F(TrxTilesTest, TheColumnStacksTheTilesAndRegistersEveryBoxButTheBase) {
   EXPECT_EQ(HitAreaText[kTrxTileStepPulse + 3], "6");
   EXPECT_EQ(HitAreaText[kTrxTileStepPulse + 6], "Max: 60 uA");
   EXPECT_EQ(HitAreaText[kTrxTileStepPulse + 7], "#Continuous");
+}
+
+// The shipped test configurations: the graph's axis titles take their second part as
+// plain subscript text, the tile's axis lines carry the markup, and every row's texts
+// fit the TEST / GRAPH TYPE tile in its largest font without one text over another.
+TEST_F(TrxTilesTest, TheShippedTestConfigurationsFitTheTileAndGiveTrueSubscripts) {
+  testsupport::WriteAll(kTrxTestConfigFile,
+                        testsupport::ReadAll(std::string(ZELO_ASSETS_DIR) + "/settings/TestConfigurations.csv"));
+  TRX_LoadTestConfigurations();
+  const int64_t c = (kColumnWidth - 50) / 2;   // a cell of the tile's top and bottom rows
+  int64_t rows = 0;
+  for (int64_t type = kTrxFirstGraphType; type <= kTrxLastGraphType; ++type) {
+    if (TRX_TestConfigs[type][0].empty()) continue;
+    ++rows;
+    SCOPED_TRACE(type);
+    TRX_ApplyTestConfiguration(type);
+    const TestConfigRow& g = TRX_GraphConfig;
+    for (const std::string* plain : {&g.xLabel, &g.xLabelSub, &g.yLabel, &g.yLabelSub, &g.configName,
+                                     &g.configDetail}) {
+      EXPECT_EQ(plain->find_first_of("{}"), std::string::npos) << *plain;
+    }
+    EXPECT_EQ(g.xTitle, "X axis: " + g.xLabel + "{" + g.xLabelSub + "}");
+    EXPECT_EQ(g.yTitle, "Y axis: " + g.yLabel + "{" + g.yLabelSub + "}");
+    plat::SetDrawingFont(3);   // 20 pt bold: the value cell keeps its largest font
+    EXPECT_LE(plat::TextWidth(g.configName), 2 * c - 4) << g.configName;
+    plat::SetDrawingFont(1);   // the top row's captions, side by side
+    EXPECT_LE(plat::TextWidth(" " + g.configDetail) + plat::TextWidth("[" + std::to_string(type) + "] "), 2 * c)
+        << g.configDetail;
+  }
+  EXPECT_GE(rows, 10);
+}
+
+// A top-left caption too long for the row is cut before the top-right one: the right
+// caption's pixels are the same as beside a short text.
+TEST_F(TrxTilesTest, ALongCaptionStopsBeforeTheNextOne) {
+  TRX_GraphConfig.configName = "NPN";
+  testConfigTemplate = 100;
+  const auto rightCaption = [] {
+    plat::SetDrawingFont(1);
+    const int64_t right = HitAreaRight[kTrxTileTestType + 5] - 1;
+    const int64_t left = right - plat::TextWidth("[100] ");
+    const int64_t top = HitAreaTop[kTrxTileTestType + 5];
+    const int64_t h = HitAreaBottom[kTrxTileTestType + 5] - 1 - top;
+    std::vector<int64_t> pixels;
+    EXPECT_TRUE(plat::StartDrawing(plat::ImageTarget(kMainDisplayImage)));
+    for (int64_t yy = top; yy < top + h; ++yy) {
+      for (int64_t xx = left; xx < right; ++xx) pixels.push_back(plat::Point(static_cast<int>(xx), static_cast<int>(yy)));
+    }
+    plat::StopDrawing();
+    return pixels;
+  };
+  TRX_GraphConfig.configDetail = "short";
+  Draw(TRX_DrawRibbonTileTestType);
+  const std::vector<int64_t> beside = rightCaption();
+  TRX_GraphConfig.configDetail = std::string(200, 'W');
+  Draw(TRX_DrawRibbonTileTestType);
+  EXPECT_EQ(rightCaption(), beside);
 }
 
 TEST_F(TrxTilesTest, StepTilesFollowTheOutputModeAndTheBitStepMode) {

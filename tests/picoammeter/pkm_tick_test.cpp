@@ -80,11 +80,11 @@ TEST_F(PkmTickTest, SourceCodesFollowTheInstrumentsCalibrationOnceItIsInEffect) 
   for (const bool fileKept : {false, true}) {
     SCOPED_TRACE(fileKept ? "calibration file kept" : "first connect, no calibration file");
     ASSERT_EQ(plat::FileExists("settings/PKM600_cal.JSON"), fileKept);
-    sim_->Stall(true);
+    peer_->Stall(true);
     Click();
     ASSERT_EQ(InstrumentState, 11);
-    ASSERT_TRUE(WaitFor([&] { return sim_->Register(1) != 0; }));
-    EXPECT_EQ(sim_->Register(7), fileKept ? instrumentZero : placeholderZero);
+    ASSERT_TRUE(WaitFor([&] { return peer_->Register(1) != 0; }));
+    EXPECT_EQ(peer_->Register(7), fileKept ? instrumentZero : placeholderZero);
     EXPECT_EQ(PKM_CalInEffect, fileKept ? 1 : 0);
     if (!fileKept) {
       // Packets before the calibration: the readings move no range.
@@ -95,10 +95,10 @@ TEST_F(PkmTickTest, SourceCodesFollowTheInstrumentsCalibrationOnceItIsInEffect) 
       PKM600_Tick();
       EXPECT_EQ(PKM_Ch1RangeIndex, range);
     }
-    sim_->Stall(false);
+    peer_->Stall(false);
     ASSERT_TRUE(TickUntil([] { return PKM_CalDownloadState >= 9; }, 10000)) << ConnectionStatusText;
     EXPECT_EQ(PKM_CalInEffect, 1);
-    EXPECT_TRUE(TickUntil([&] { return sim_->Register(7) == static_cast<uint32_t>(instrumentZero); }));
+    EXPECT_TRUE(TickUntil([&] { return peer_->Register(7) == static_cast<uint32_t>(instrumentZero); }));
     Click();
     ASSERT_EQ(InstrumentState, 0);
   }

@@ -14,11 +14,12 @@
 #include "picoammeter/pkm_controls.h"
 #include "picoammeter/pkm_display.h"
 #include "picoammeter/pkm_graph_draw.h"
-#include "picoammeter/pkm_graph.h"
+#include "picoammeter/pkm_strip_chart.h"
 #include "picoammeter/pkm_link.h"
 #include "picoammeter/pkm_model_setup.h"
 #include "picoammeter/pkm_readouts.h"
 #include "picoammeter/pkm_session_files.h"
+#include "picoammeter/pkm_session_parts.h"
 #include "picoammeter/pkm_setup_members.h"
 #include "picoammeter/pkm_tick.h"
 #include "platform/clock.h"
@@ -277,6 +278,7 @@ constexpr ModelRow kModels[] = {
      .loadModelData = PKM_LoadModelData,
      .buildRibbon = PKM_BuildSingleRibbon,
      .applyRestoredSetup = ApplyPicoammeterControls,
+     .endThreads = PKM_EndSessionPartWriter,
      .loadSession = PKM_LoadSessionJson,
      .drawGraph = &kPkm600GraphDrawing,
      .hitAreaClick = ALL_HandleHitAreaClick,
@@ -302,6 +304,7 @@ constexpr ModelRow kModels[] = {
      .loadModelData = PKM_LoadModelData,
      .buildRibbon = PKM_BuildDualRibbon,
      .applyRestoredSetup = ApplyPicoammeterControls,
+     .endThreads = PKM_EndSessionPartWriter,
      .loadSession = PKM_LoadSessionJson,
      .drawGraph = &kPkm620GraphDrawing,
      .hitAreaClick = ALL_HandleHitAreaClick,

@@ -68,8 +68,12 @@ bool ReadSegment(const plat::Json& object, SessionSegment& out) {
   return true;
 }
 
-int64_t Refuse(std::string_view path, std::string_view why) {
+constexpr const char* kDamagedText = "Damaged session file (samples or segments).";
+
+int64_t Refuse(std::string_view path, std::string_view why, SessionFileHead& head,
+               const char* text) {
   ALL_WriteLog("ALL_ReadSessionFile: " + std::string(path) + " refused: " + std::string(why));
+  head.refusal = text;
   return 0;
 }
 
@@ -221,7 +225,28 @@ int64_t ALL_WriteExperimentFile(std::string_view path, std::string_view experime
   return 1;
 }
 
+SessionFileState ALL_TakeSessionFileState() {
+  SessionFileState head;
+  head.instrument = activeInstrument;
+  head.saved = LocalStamp();
+  head.programVersion = ProgramVersion;
+  head.serial = DeviceId.SerialID;
+  head.calCert = DeviceId.CalCertID;
+  head.protocolId = DeviceId.ProtocolID;
+  head.continuationOf = ContinuationOf;
+  head.chainSequence = ChainSequence;
+  for (int64_t s = 0; s <= LastSegment(); ++s) {
+    head.segments.push_back({SegmentStart[s], SegmentEnd[s], SegmentStartTime[s], SegmentEndTime[s]});
+  }
+  return head;
+}
+
 int64_t ALL_WriteSessionFile(std::string_view path, const SessionFileParts& parts) {
+  return ALL_WriteSessionFileFrom(path, ALL_TakeSessionFileState(), parts);
+}
+
+int64_t ALL_WriteSessionFileFrom(std::string_view path, const SessionFileState& head,
+                                 const SessionFileParts& parts) {
   plat::FileReplacer file(path);
   if (!file.Ok()) {
     ALL_WriteLog("ALL_WriteSessionFile: cannot create " + std::string(path));
@@ -231,29 +256,26 @@ int64_t ALL_WriteSessionFile(std::string_view path, const SessionFileParts& part
   out.BeginObject();
   out.Member("type", "session");
   out.Member("schema_version", kSchemaVersion);
-  out.Member("instrument", activeInstrument);
-  out.Member("saved", LocalStamp());
-  out.Member("zelo_version", ProgramVersion);
+  out.Member("instrument", head.instrument);
+  out.Member("saved", head.saved);
+  out.Member("zelo_version", head.programVersion);
   out.Member("total_samples", parts.sampleCount);
   for (const auto& [key, value] : parts.rateKeys.items()) out.Member(key, value);
-  out.Member("device", plat::Json{{"device_type", activeInstrument},
+  out.Member("device", plat::Json{{"device_type", head.instrument},
                                   {"manufacturer", kManufacturer},
                                   {"manufacturer_url", kManufacturerUrl},
-                                  {"serial_number", DeviceId.SerialID},
-                                  {"cal_cert_id", DeviceId.CalCertID},
-                                  {"zelo_id", DeviceId.ProtocolID}});
-  out.Member("continuation_of", ContinuationOf);
+                                  {"serial_number", head.serial},
+                                  {"cal_cert_id", head.calCert},
+                                  {"zelo_id", head.protocolId}});
+  out.Member("continuation_of", head.continuationOf);
   out.Member("continued_in", "");
-  out.Member("chain_sequence", ChainSequence);
+  out.Member("chain_sequence", head.chainSequence);
   for (const auto& [key, value] : parts.sourceKeys.items()) out.Member(key, value);
   out.Member("sample_columns", plat::Json(parts.columns));
   out.Member("sample_column_descriptions", parts.columnDescriptions);
   plat::Json segments = plat::Json::array();
-  for (int64_t s = 0; s <= LastSegment(); ++s) {
-    segments.push_back({{"start", SegmentStart[s]},
-                        {"end", SegmentEnd[s]},
-                        {"start_time", SegmentStartTime[s]},
-                        {"end_time", SegmentEndTime[s]}});
+  for (const SessionSegment& s : head.segments) {
+    segments.push_back({{"start", s.start}, {"end", s.end}, {"start_time", s.startTime}, {"end_time", s.endTime}});
   }
   out.Member("segments", segments);
   out.Key("samples");
@@ -281,7 +303,8 @@ int64_t ALL_SetSessionContinuedIn(std::string_view sessionFile, std::string_view
 
 int64_t ALL_ReadSessionFile(std::string_view path, SessionFileHead& head,
                             const std::function<bool(int64_t, const plat::Json&)>& acceptRow) {
-  if (path.empty()) return 0;
+  head.refusal.clear();
+  if (path.empty()) return Refuse(path, "no file name", head, "Failed to load session file.");
   int64_t rows = 0;
   int64_t firstBad = -1;
   plat::Json doc;
@@ -290,20 +313,35 @@ int64_t ALL_ReadSessionFile(std::string_view path, SessionFileHead& head,
     ++rows;
     return true;
   });
-  if (!read) return Refuse(path, "not a readable JSON object");
-  if (ALL_JsonGetString(doc, "type") != "session") return Refuse(path, "not a session file");
+  if (!read) return Refuse(path, "not a readable JSON object", head, "Failed to load session file.");
+  if (ALL_JsonGetString(doc, "type") != "session") {
+    return Refuse(path, "not a session file", head, "Not a valid session file.");
+  }
+  const plat::Json* count = Member(doc, "total_samples");
+  if (count == nullptr) {
+    return Refuse(path, "no total_samples", head, "Invalid session file (no sample count).");
+  }
   const int64_t total = ALL_JsonGetInteger(doc, "total_samples");
-  if (total < 1 || total > kSessionSamplesMax) return Refuse(path, "total_samples out of range");
-  if (rows < total) return Refuse(path, "fewer samples than total_samples");
+  if (!count->is_number() || total < 1 || total > kSessionSamplesMax) {
+    return Refuse(path, "total_samples out of range", head, "Invalid sample count in session file.");
+  }
+  // A streamed array is not kept in doc: no rows and no member means none at all (or
+  // an empty array, which holds no data either).
+  if (rows == 0 && Member(doc, "samples") == nullptr) {
+    return Refuse(path, "no samples", head, "No sample data found in session file.");
+  }
+  if (rows < total) return Refuse(path, "fewer samples than total_samples", head, kDamagedText);
   if (firstBad >= 0 && firstBad < total) {
-    return Refuse(path, "damaged sample row " + std::to_string(firstBad));
+    return Refuse(path, "damaged sample row " + std::to_string(firstBad), head, kDamagedText);
   }
   std::vector<SessionSegment> segments;
   if (const plat::Json* list = Member(doc, "segments"); list && list->is_array()) {
-    if (list->size() > static_cast<size_t>(kSegmentSlots)) return Refuse(path, "too many segments");
+    if (list->size() > static_cast<size_t>(kSegmentSlots)) {
+      return Refuse(path, "too many segments", head, kDamagedText);
+    }
     for (const plat::Json& object : *list) {
       SessionSegment segment;
-      if (!ReadSegment(object, segment)) return Refuse(path, "damaged segment");
+      if (!ReadSegment(object, segment)) return Refuse(path, "damaged segment", head, kDamagedText);
       segments.push_back(std::move(segment));
     }
   }

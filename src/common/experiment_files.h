@@ -92,18 +92,36 @@ struct SessionFileParts {
 // place, 0 when it could not be written (an old file of the name stays; logged).
 int64_t ALL_WriteSessionFile(std::string_view path, const SessionFileParts& parts);
 
+// One segment of a session file.
+struct SessionSegment {
+  int64_t start = 0, end = 0;
+  std::string startTime, endTime;
+};
+
+// What a session file takes from the program's state besides the family's parts,
+// taken at one moment so that the file can be written later on another thread.
+struct SessionFileState {
+  std::string instrument, saved, programVersion;
+  std::string serial, calCert, protocolId;    // DeviceId
+  std::string continuationOf;
+  int64_t chainSequence = 0;
+  std::vector<SessionSegment> segments;       // 0 .. SegmentIndex
+};
+
+// The values above as they are now ("saved" the local time now). Main thread.
+SessionFileState ALL_TakeSessionFileState();
+
+// ALL_WriteSessionFile with the head values given instead of the program's state.
+// Reads no global: any thread (parts.writeSample must be safe there too).
+int64_t ALL_WriteSessionFileFrom(std::string_view path, const SessionFileState& head,
+                                 const SessionFileParts& parts);
+
 // Sets "continued_in" of the session file to the file part of the next part's path,
 // rewriting the file piece by piece. Nothing when either path is empty or the file is
 // missing or empty. 1 when patched, 0 otherwise.
 int64_t ALL_SetSessionContinuedIn(std::string_view sessionFile, std::string_view nextPartFile);
 
 // --- reading
-
-// One segment of a loaded session file.
-struct SessionSegment {
-  int64_t start = 0, end = 0;
-  std::string startTime, endTime;
-};
 
 // The parts of a session file that every family's loader takes, as accepted.
 struct SessionFileHead {
@@ -112,6 +130,12 @@ struct SessionFileHead {
   std::string continuationOf, continuedIn;
   int64_t chainSequence = 0;
   std::vector<SessionSegment> segments;   // as in the file; empty when it has none
+  // Why a file was refused, in the words the user is shown: "Failed to load session
+  // file." (unreadable, not JSON), "Not a valid session file.", "Invalid session file
+  // (no sample count).", "Invalid sample count in session file.", "No sample data
+  // found in session file." or "Damaged session file (samples or segments)."; empty
+  // when accepted.
+  std::string refusal;
 };
 
 // Reads and checks a session file as a whole: "type" "session", "total_samples" 1 ..

@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "common/csv_table.h"
 #include "common/export_names.h"
 #include "graph/hit_ids.h"
 #include "picoammeter/pkm_graph_title.h"
-#include "picoammeter/pkm_record.h"
+#include "picoammeter/pkm_panel_commands.h"
+#include "picoammeter/pkm_csv.h"
 #include "picoammeter/pkm_session_files.h"
 #include "picoammeter/pkm_state.h"
 #include "ribbon/ribbon_protocol.h"
@@ -27,15 +27,9 @@ void RangeTexts(std::string* ch1, std::string* ch2) {
 }  // namespace
 
 int64_t PKM_ExportCsv() {
-  // What the table held before (another export, a file read) must not be written as
-  // the samples.
-  ALL_ResetCsvTable(0, 0);
-  CsvTableRows = 0;
-  CsvTableColumns = 0;
-  PKM_BuildCsvTable();
   const std::string file = ALL_ChooseCsvFileName();
   if (file.empty()) return 0;
-  if (ALL_WriteCsvTable(file, ",", CsvTableRows, CsvTableColumns) != 0) return 0;
+  if (PKM_WriteCsvFile(file) != 1) return 0;
   ALL_StartRibbonBusy(kBusyCsv);
   return 1;
 }

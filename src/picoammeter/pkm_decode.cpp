@@ -6,6 +6,7 @@
 #include "links/byte_order.h"
 #include "links/links_state.h"
 #include "picoammeter/pkm_controls.h"
+#include "picoammeter/pkm_record.h"
 #include "picoammeter/pkm_registers.h"
 #include "picoammeter/pkm_state.h"
 
@@ -151,8 +152,11 @@ int64_t PKM_DecodeStatusPacket() {
                  &PKM_Ch2RingIndex, &PKM_AverageFillB, &PKM_Ch2PreviousAverage});
 
   // One clock reading gives both the local seconds and the milliseconds.
-  PKM_PacketTimeMs = PKM_LocalTimeStampMs(plat::LocalNow());
-  PKM_NewSampleFlag = 1;
+  const int64_t stamp = PKM_LocalTimeStampMs(plat::LocalNow());
+  PKM_PacketTimeMs = stamp;
+  // The recorder takes this packet's values together, never mixed with the next one's.
+  PKM_PublishSample({PKM_Ch1Reading, PKM_Ch2Reading, PKM_Ch1RateOfChange, PKM_Ch2RateOfChange,
+                     PKM_Ch1Overrange, PKM_Ch2Overrange, stamp});
   PKM_AutoRangePending = 1;
   return 0;
 }

@@ -2,6 +2,8 @@
 #include "picoammeter/pkm_display.h"
 
 #include "graph/graph_draw.h"
+#include "picoammeter/pkm_overview.h"
+#include "picoammeter/pkm_panels.h"
 #include "picoammeter/pkm_ribbon.h"
 #include "ribbon/main_ribbon.h"
 

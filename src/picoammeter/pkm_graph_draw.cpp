@@ -7,7 +7,7 @@
 #include "common/units.h"
 #include "graph/graph_state.h"
 #include "graph/grid.h"
-#include "picoammeter/pkm_graph.h"
+#include "picoammeter/pkm_pause_markers.h"
 #include "picoammeter/pkm_state.h"
 #include "platform/draw.h"
 

@@ -2,6 +2,8 @@
 #include "picoammeter/pkm_state.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 
 #include "picoammeter/calibration/pkm_cal_state.h"
 #include "picoammeter/pkm_controls.h"
@@ -67,6 +69,33 @@ int64_t PKM_AutoRangeCountCh1, PKM_AutoRangeCountCh2, PKM_Ch1AutoRangeCount, PKM
 
 std::string PKM_Ch1StabilityText, PKM_Ch2StabilityText, PKM_Ch1OverloadText, PKM_Ch2OverloadText;
 int64_t PKM_Ch1StableThreshold, PKM_Ch2StableThreshold;
+namespace {
+
+// calloc: zero pages the system hands out untouched, so the record costs memory only
+// as it fills.
+template <typename T>
+T* RecordArray() {
+  void* block = std::calloc(static_cast<size_t>(kPkmRecordSlots), sizeof(T));
+  if (block == nullptr) throw std::bad_alloc();
+  return static_cast<T*>(block);
+}
+
+}  // namespace
+
+double* const PKM_SampleCh1 = RecordArray<double>();
+double* const PKM_SampleCh2 = RecordArray<double>();
+double* const PKM_SampleRangeCh1 = RecordArray<double>();
+double* const PKM_SampleRangeCh2 = RecordArray<double>();
+int64_t* const PKM_SampleStableCh1 = RecordArray<int64_t>();
+int64_t* const PKM_SampleStableCh2 = RecordArray<int64_t>();
+int64_t* const PKM_SampleOverrangeCh1 = RecordArray<int64_t>();
+int64_t* const PKM_SampleOverrangeCh2 = RecordArray<int64_t>();
+int64_t* const PKM_SampleShortCh1 = RecordArray<int64_t>();
+int64_t* const PKM_SampleShortCh2 = RecordArray<int64_t>();
+int64_t* const PKM_SampleTimeMs = RecordArray<int64_t>();
+
+int64_t PKM_OverviewSelectionStart = -1;
+
 double PKM_Ch1PeakPositive, PKM_Ch1PeakNegative, PKM_Ch2PeakPositive, PKM_Ch2PeakNegative;
 double PKM_Ch1Resistance, PKM_Ch2Resistance;
 
@@ -181,6 +210,7 @@ void ResetDownloadAndReadouts() {
   PKM_Ch1PeakNegative = 0.0;
   PKM_Ch2PeakPositive = 0.0;
   PKM_Ch2PeakNegative = 0.0;
+  PKM_OverviewSelectionStart = -1;
   PKM_Ch1Resistance = 0.0;
   PKM_Ch2Resistance = 0.0;
 }

@@ -163,6 +163,40 @@ extern double PKM_Ch2PeakNegative;
 extern double PKM_Ch1Resistance;
 extern double PKM_Ch2Resistance;
 
+// --- one packet's values as one snapshot: the service thread publishes each decoded
+// packet whole (PKM_PublishSample), the recorder takes it whole; under
+// PKM_SampleMutex.
+
+struct PkmSample {
+  double ch1Reading = 0.0, ch2Reading = 0.0;     // averaged currents, A
+  double ch1RateOfChange = 0.0, ch2RateOfChange = 0.0;
+  int64_t ch1Overrange = 0, ch2Overrange = 0;
+  int64_t timeMs = 0;                            // local time counted as UTC, ms
+};
+
+// --- the record (main thread; a split's copy goes to the part writer): the samples
+// of the running or loaded recording, index = sample number - 1, kPkmRecordSlots
+// entries each, allocated once at start-up (untouched pages cost no memory);
+// SessionSampleCount (common_state.h) entries are in use.
+
+constexpr int64_t kPkmRecordSlots = 1000001;
+constexpr int64_t kPkmRecordMax = 1000000;       // a recording splits when it holds this many
+extern double* const PKM_SampleCh1;              // null-corrected current, A
+extern double* const PKM_SampleCh2;
+extern double* const PKM_SampleRangeCh1;         // range full scale, A
+extern double* const PKM_SampleRangeCh2;
+extern int64_t* const PKM_SampleStableCh1;       // 1 = |rate of change| below 0.001
+extern int64_t* const PKM_SampleStableCh2;
+extern int64_t* const PKM_SampleOverrangeCh1;    // 1 = over range
+extern int64_t* const PKM_SampleOverrangeCh2;
+extern int64_t* const PKM_SampleShortCh1;        // 1 = input short engaged
+extern int64_t* const PKM_SampleShortCh2;
+extern int64_t* const PKM_SampleTimeMs;          // packet time stamp, ms
+
+// --- strip-chart window (main thread): first sample of the window that the overview
+// strip's markers chose, or -1 to follow the newest sample; initial -1.
+extern int64_t PKM_OverviewSelectionStart;
+
 // Gives every picoammeter global its initial value (as noted; everything else 0, 0.0
 // or empty) and resets the calibration record. Main thread, with no service thread
 // running.

@@ -24,6 +24,7 @@
 #include "picoammeter/calibration/pkm_download.h"
 #include "picoammeter/pkm_readouts.h"
 #include "picoammeter/pkm_record.h"
+#include "picoammeter/pkm_session_parts.h"
 #include "picoammeter/pkm_registers.h"
 #include "picoammeter/pkm_state.h"
 #include "picoammeter/pkm_tick_testing.h"
@@ -112,6 +113,7 @@ void StepConnection(const PkmModel& model) {
 
 int64_t Tick(const PkmModel& model) {
   PKM_RecordSample();
+  PKM_ServiceSessionParts();
   PKM_UpdateReadouts();
   PKM_AutoRange();
   ALL_HandleMouseInput();

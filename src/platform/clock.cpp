@@ -118,6 +118,30 @@ DateTime UtcNow() {
   return FromSystemClock(false);
 }
 
+DateTime CivilFromSeconds(int64_t seconds) {
+  const std::time_t tt = static_cast<std::time_t>(seconds);
+  std::tm tmv{};
+  DateTime t;
+  if (gmtime_r(&tt, &tmv) == nullptr) return t;
+  t.year = tmv.tm_year + 1900;
+  t.month = tmv.tm_mon + 1;
+  t.day = tmv.tm_mday;
+  t.hour = tmv.tm_hour;
+  t.minute = tmv.tm_min;
+  t.second = tmv.tm_sec;
+  return t;
+}
+
+int64_t UtcOffsetAtLocalSeconds(int64_t localSeconds) {
+  const std::time_t asUtc = static_cast<std::time_t>(localSeconds);
+  std::tm wall{};
+  if (gmtime_r(&asUtc, &wall) == nullptr) return 0;
+  wall.tm_isdst = -1;   // let the zone's rules say whether summer time applies
+  const std::time_t real = std::mktime(&wall);
+  if (real == static_cast<std::time_t>(-1)) return 0;
+  return localSeconds - static_cast<int64_t>(real);
+}
+
 std::string FormatDate(std::string_view mask, const DateTime& t) {
   struct Field {
     std::string_view code;  // the mask text after "%"

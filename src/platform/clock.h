@@ -26,6 +26,17 @@ DateTime UtcNow();
 // %ii (minutes) and %ss, each zero-padded; every other character is copied.
 std::string FormatDate(std::string_view mask, const DateTime& t);
 
+// Calendar date and time of a count of seconds since 1970-01-01 00:00:00, taken as
+// it stands (no time zone is applied); the proleptic Gregorian calendar.
+DateTime CivilFromSeconds(int64_t seconds);
+
+// Offset of local time from UTC, in seconds (local = UTC + offset), in force at the
+// local wall-clock time given as seconds since 1970-01-01 counted as if it were UTC;
+// summer time included, from the system's time-zone rules (TZ). A local time that
+// falls twice (the hour summer time ends) takes the first; one that does not exist,
+// the offset after the change.
+int64_t UtcOffsetAtLocalSeconds(int64_t localSeconds);
+
 // "Jan" .. "Dec" for 1..12, whatever the locale; "" outside that range.
 const char* MonthAbbrev(int month);
 

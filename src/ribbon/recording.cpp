@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "common/cal_backup.h"
 #include "common/common_state.h"
 #include "common/experiment_files.h"
 #include "common/sessions.h"
@@ -142,7 +143,7 @@ std::string ALL_SessionPartPath(std::string_view folder, std::string_view model,
                                 std::string_view stamp, int64_t sequence) {
   std::string path(folder);
   if (namedBySerial) {
-    path += serial;
+    path += ALL_SanitiseFileNamePart(serial);   // the instrument's text, not a path
   } else {
     path += model;
     path += "_Session";

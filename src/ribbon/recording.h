@@ -25,7 +25,8 @@ int64_t ALL_PressRecordPause(const CommandProfile& profile);
 // loader and shown at once. Help topic 20. Returns 0.
 int64_t ALL_PressSessionTile(int64_t hitId);
 
-// Path of the last part of a split recording: folder + (serial when namedBySerial,
+// Path of the last part of a split recording: folder + (the serial reduced to
+// [A-Za-z0-9._-] when namedBySerial,
 // else model + "_Session") + "_" + stamp ("%yyyy-%mm-%dd_%hh%ii%ss") + "_part" +
 // sequence + ".json". Pure.
 std::string ALL_SessionPartPath(std::string_view folder, std::string_view model,

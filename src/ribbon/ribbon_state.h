@@ -64,12 +64,14 @@ extern int64_t RibbonRowHeight;   // tallest item since the drawer last set it t
 
 // Busy deadlines of buttons, clock values in ms: the button shows its busy look while
 // the clock has not passed its entry. Entries 0 PNG capture, 1 CSV export, 2 Save
-// Setup, 3 Load Setup; 4 and 5 unused (main thread; initial 0).
+// Setup, 3 Load Setup, 4 session save, 5 session load (main thread; initial 0).
 constexpr int64_t kRibbonButtonStateSlots = 6;
 constexpr int64_t kBusyPng = 0;
 constexpr int64_t kBusyCsv = 1;
 constexpr int64_t kBusySaveSetup = 2;
 constexpr int64_t kBusyLoadSetup = 3;
+constexpr int64_t kBusySessionSave = 4;
+constexpr int64_t kBusySessionLoad = 5;
 extern int64_t RibbonButtonState[kRibbonButtonStateSlots];
 
 // --- the power analyser's panel rectangles copied from the placed display areas by

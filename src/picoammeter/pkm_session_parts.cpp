@@ -124,12 +124,20 @@ int64_t PKM_ServiceSessionParts() {
 }
 
 void PKM_WaitForSessionParts() {
-  if (!Busy()) return;
-  {
-    std::unique_lock<std::mutex> hold(gMutex);
-    gDoneSignal.wait(hold, [] { return gDone; });
+  // Every part not yet tried is written now; the failed ones wait for their retry.
+  for (;;) {
+    if (Busy()) {
+      {
+        std::unique_lock<std::mutex> hold(gMutex);
+        gDoneSignal.wait(hold, [] { return gDone; });
+      }
+      Finish();
+    } else if (!gQueue.empty() && !gQueue.front().reported) {
+      Start();
+    } else {
+      return;
+    }
   }
-  Finish();
 }
 
 void PKM_NoteFollowingPart(std::string_view previous, std::string_view next) {
@@ -143,7 +151,9 @@ int64_t PKM_PendingSessionParts() { return static_cast<int64_t>(gQueue.size()); 
 
 int64_t PKM_EndSessionPartWriter() {
   PKM_WaitForSessionParts();
-  for (size_t tries = gQueue.size(); tries > 0 && !gQueue.empty(); --tries) {
+  // One more try for each part that failed before (reported already: no second box).
+  const size_t tries = gQueue.size();
+  for (size_t k = 0; k < tries && !gQueue.empty(); ++k) {
     Start();
     PKM_WaitForSessionParts();
   }

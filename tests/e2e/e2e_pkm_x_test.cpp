@@ -75,7 +75,8 @@ TEST(EndToEndUnderX, PicoammeterRecordingWithAPauseGivesTwoSegmentsAndAgreeingFi
   ASSERT_TRUE(program.Started());
 
   ClickHit(x, program, kHitConnect.ribbon);
-  ASSERT_TRUE(program.WaitForStatus("Connected", 20000)) << program.Diagnostics();
+  // "Connected" and the calibration download's note after it.
+  ASSERT_TRUE(program.WaitForErrors("remote: status Connected", 20000)) << program.Diagnostics();
   for (int v = 0; v < static_cast<int>(kVolts); ++v) ClickHit(x, program, kSourcePlus);
   plat::SleepMs(2000);   // the source and the averaging settle
 

@@ -71,12 +71,13 @@ TEST(EndToEndUnderX, PicoammeterRecordingWithAPauseGivesTwoSegmentsAndAgreeingFi
   sim::PkmSim sim(kCom, 1);
   ASSERT_TRUE(sim.Ok());
   sim.SetLoad(1, kLoadOhms);
+  sim.SetTimeScale(5);   // the calibration download in seconds rather than a minute
   ProgramProcess program(folder.Path(), x.ProgramEnv());
   ASSERT_TRUE(program.Started());
 
   ClickHit(x, program, kHitConnect.ribbon);
-  // "Connected" and the calibration download's note after it.
-  ASSERT_TRUE(program.WaitForErrors("remote: status Connected", 20000)) << program.Diagnostics();
+  // Currents are right once the instrument's calibration is in effect.
+  ASSERT_TRUE(program.WaitForErrors("remote: status Connected (CAL#9-DONE)", 60000)) << program.Diagnostics();
   for (int v = 0; v < static_cast<int>(kVolts); ++v) ClickHit(x, program, kSourcePlus);
   plat::SleepMs(2000);   // the source and the averaging settle
 

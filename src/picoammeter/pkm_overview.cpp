@@ -26,7 +26,6 @@ constexpr int64_t kBlack = 0x000000;
 constexpr int64_t kHandleFont = 9;
 constexpr double kTiny = 1e-12;
 
-int I(double v) { return static_cast<int>(v); }
 int I(int64_t v) { return static_cast<int>(v); }
 
 int64_t Round(double v) { return std::isfinite(v) ? std::llround(v) : 0; }

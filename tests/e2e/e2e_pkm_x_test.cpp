@@ -57,7 +57,9 @@ plat::Json LoadOnly(const std::string& folder) {
   const std::vector<std::string> files = plat::ListFolder(folder, "*.json");
   EXPECT_EQ(files.size(), 1u) << folder;
   plat::Json doc;
-  if (files.size() == 1) EXPECT_TRUE(plat::LoadJsonFile(folder + files[0], doc)) << files[0];
+  if (files.size() == 1) {
+    EXPECT_TRUE(plat::LoadJsonFile(folder + files[0], doc)) << files[0];
+  }
   return doc;
 }
 
@@ -106,7 +108,9 @@ TEST(EndToEndUnderX, PicoammeterRecordingWithAPauseGivesTwoSegmentsAndAgreeingFi
   const double expected = kVolts / kLoadOhms;
   for (int64_t i = 0; i < total; ++i) {
     EXPECT_NEAR(rows[i][0].get<double>(), expected, expected * 0.01) << i;
-    if (i > 0) EXPECT_GT(rows[i][5].get<int64_t>(), rows[i - 1][5].get<int64_t>()) << i;
+    if (i > 0) {
+      EXPECT_GT(rows[i][5].get<int64_t>(), rows[i - 1][5].get<int64_t>()) << i;
+    }
   }
   const int64_t resume = segments[1]["start"].get<int64_t>();
   EXPECT_GE(rows[resume][5].get<int64_t>() - rows[resume - 1][5].get<int64_t>(), pauseMs);

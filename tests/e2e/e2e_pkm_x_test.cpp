@@ -28,6 +28,7 @@ using testsupport::XWindowPlace;
 constexpr int64_t kMainWindow = 26;
 constexpr int64_t kCom = 11;
 constexpr int64_t kSourcePlus = 1983;     // channel-1 source [+]
+constexpr int64_t kSourceButton = 2161;   // channel-1 SOURCE: ON / OFF
 constexpr double kLoadOhms = 5000.0;
 constexpr double kVolts = 5.0;
 constexpr uint32_t kRunBit = 0x10000;
@@ -81,6 +82,7 @@ TEST(EndToEndUnderX, PicoammeterRecordingWithAPauseGivesTwoSegmentsAndAgreeingFi
   // Currents are right once the instrument's calibration is in effect.
   ASSERT_TRUE(program.WaitForErrors("remote: status Connected (CAL#9-DONE)", 60000)) << program.Diagnostics();
   for (int v = 0; v < static_cast<int>(kVolts); ++v) ClickHit(x, program, kSourcePlus);
+  ClickHit(x, program, kSourceButton);   // the output starts off
   plat::SleepMs(2000);   // the source and the averaging settle
 
   ClickHit(x, program, kHitRunStop.ribbon);

@@ -260,19 +260,9 @@ TEST_F(PkmFilesTest, OlderLayoutTextCellsAndMissingSegmentsLoad) {
   EXPECT_EQ(SegmentEnd[0], 1);
 }
 
-TEST_F(PkmFilesTest, AMillionSamplesLoad) {
-  std::string text = R"({"type":"session","schema_version":"1.0","total_samples":1000000,"samples":[)";
-  text.reserve(30000000);
-  for (int i = 0; i < 1000000; ++i) {
-    if (i > 0) text += ',';
-    text += "[1e-9,2e-9,1,0,0," + std::to_string(i) + "]";
-  }
-  text += "]}";
-  Write("big.json", text);
-  ASSERT_EQ(PKM_LoadSessionJson("big.json"), 1);
-  EXPECT_EQ(SessionSampleCount, 1000000);
-  EXPECT_EQ(PKM_SampleTimeMs[999999], 999999);
-}
+// A file of the full 1,000,000 samples is read by the release benchmark of the session
+// files (bench/pkm_files_bench.cpp), which fails when it is refused: under the test
+// build's sanitizers it takes longer than a test may.
 
 TEST_F(PkmFilesTest, ExperimentFileHoldsEveryRowWithChannelsPerModel) {
   struct Case {

@@ -18,6 +18,7 @@
 bool ALL_InitialiseGlobals() {
   // First: the resets below and everything after them may ask for a model's row.
   ALL_InstallModelTables();
+  ALL_RegisterUpwardCalls();
 
   ALL_ResetCoreState();
   ALL_ResetSettings();

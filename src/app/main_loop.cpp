@@ -40,7 +40,8 @@ void HandleEvent() {
         // A family may take the request for a window of its own (the power
         // analysers' settings window); the program goes on then.
         const ModelRow& row = ALL_ActiveModelRow();
-        QuitFlag = (row.takeCloseRequest != nullptr && row.takeCloseRequest()) ? 0 : 1;
+        bool (*take)() = row.Ops().takeCloseRequest;
+        QuitFlag = (take != nullptr && take()) ? 0 : 1;
       }
       break;
     case plat::kEventMinimise:
@@ -54,7 +55,7 @@ void HandleEvent() {
       FullRedrawFlag = 1;
       break;
     case plat::kEventMenu:
-      if (const ModelRow& row = ALL_ActiveModelRow(); row.menuEvent != nullptr) row.menuEvent();
+      if (int64_t (*menu)() = ALL_ActiveModelRow().Ops().menuEvent; menu != nullptr) menu();
       break;
     case plat::kEventLeftDoubleClick:
       MouseDownFlag = 1;
@@ -74,7 +75,7 @@ void HandleEvent() {
 // A window without a loop of its own (the power analysers' settings window) leaves its
 // gadget events to the model's periodic procedure.
 bool IsFamilyGadgetEvent() {
-  const int64_t window = ALL_ActiveModelRow().gadgetEventWindow;
+  const int64_t window = ALL_ActiveModelRow().Ops().gadgetEventWindow;
   return window != 0 && WindowEvent == plat::kEventGadget && plat::EventWindow() == window;
 }
 
@@ -84,8 +85,8 @@ bool IsButtonEvent() {
 }
 
 void CollectPassTiming() {
-  const ModelRow& row = ALL_ActiveModelRow();
-  if (row.passTiming == nullptr || !row.passTiming()) return;
+  bool (*timing)() = ALL_ActiveModelRow().Ops().passTiming;
+  if (timing == nullptr || !timing()) return;
   const int64_t now = plat::ElapsedMs();
   if (PWX_PerfPassStamp > 0) {
     const int64_t period = now - PWX_PerfPassStamp;
@@ -166,7 +167,7 @@ int64_t ALL_RunMainLoopPass() {
   ALL_PipelineTick();
   RedrawWhenDue();
   FullRedrawFlag = 0;
-  if (const ModelRow& row = ALL_ActiveModelRow(); row.afterPass != nullptr) row.afterPass();
+  if (int64_t (*after)() = ALL_ActiveModelRow().Ops().afterPass; after != nullptr) after();
   ALL_ShowPendingLogWarning();
   if (QuitFlag != 1) return 0;
   // Quitting: the setup first, then the stream.

@@ -22,15 +22,15 @@ const ModelRow* gStartedRow = nullptr;   // main thread
 
 void ALL_StartModelRow(const ModelRow& row) {
   gStartedRow = &row;
-  if (row.startup != nullptr) row.startup();
+  if (row.Ops().startup != nullptr) row.Ops().startup();
 }
 
 const ModelRow* ALL_StartedModelRow() { return gStartedRow; }
 
 int64_t ALL_StopServiceForInstrumentChange() {
   const ModelRow& row = ALL_ActiveModelRow();
-  if (row.stopLink != nullptr) {
-    row.stopLink();
+  if (row.Ops().stopLink != nullptr) {
+    row.Ops().stopLink();
   } else {
     ALL_StopUsbComService();
   }
@@ -48,7 +48,7 @@ std::string ALL_MakeSwitchTitle(const ModelRow& row) {
 int64_t ALL_SwitchInstrument() {
   // What the previous model's start-up began ends first: never two families' threads
   // or another family's menu.
-  if (gStartedRow != nullptr && gStartedRow->shutdown != nullptr) gStartedRow->shutdown();
+  if (gStartedRow != nullptr && gStartedRow->Ops().shutdown != nullptr) gStartedRow->Ops().shutdown();
 
   const ModelRow* found = ALL_FindModelRow(activeInstrument);
   const ModelRow& row = found != nullptr ? *found : ALL_FallbackModelRow();
@@ -67,7 +67,7 @@ int64_t ALL_SwitchInstrument() {
   GraphXOffset = 0.0;
   ALL_StartModelRow(row);
   ALL_ScanSessionFiles();
-  if (row.afterSwitch != nullptr) row.afterSwitch();
+  if (row.Ops().afterSwitch != nullptr) row.Ops().afterSwitch();
   ALL_RestoreLastSetup();
   return 0;
 }

@@ -38,3 +38,17 @@ int64_t ALL_RunPeriodicProcedure();
 // the model's graph preparation, ALL_SetGraphRange where the model has a graph, and
 // ALL_ComposeMainDisplay. Returns 1 when a chain ran, 0 otherwise.
 int64_t ALL_RunRedrawChain();
+
+// Registers the calls that lower folders make upwards: the ribbon's dispatcher for the
+// mouse handling, the Settings window for the dispatcher, the tracer's control values
+// for a restored setup. Part of the initialisation pass; safe to repeat.
+void ALL_RegisterUpwardCalls();
+
+// The start-up's check of the wiring: every upward call registered and every row's
+// family table complete (ALL_MissingFamilyHook). False, with a log line naming the
+// first missing piece, when not; the program then does not start.
+bool ALL_CheckProgramWiring();
+
+// The quit path: each family's endThreads, once per family however many rows share
+// its table.
+void ALL_EndFamilyThreads();

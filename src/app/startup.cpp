@@ -9,7 +9,7 @@
 #include "app/globals.h"
 #include "app/main_loop.h"
 #include "app/model_table.h"
-#include "app/setup_instrument.h"
+#include "ribbon/setup_instrument.h"
 #include "common/channels.h"
 #include "common/export_names.h"
 #include "common/sessions.h"
@@ -86,6 +86,7 @@ int64_t ALL_StartProgram() {
     }
     return 0;
   }
+  if (!ALL_CheckProgramWiring()) return 0;
   ALL_InstallCrashReport();
 
   // The process declares itself not DPI-aware, so that window sizes are the program's
@@ -140,11 +141,9 @@ int64_t ALL_StartProgram() {
 
 void ALL_EndProgram() {
   // The families' own threads and the service thread (after the instrument's output
-  // is switched off) are joined before the program's state goes away. Every row is
+  // is switched off) are joined before the program's state goes away. Every family is
   // asked: a thread started for the model at start-up outlives a change of model.
-  for (const ModelRow& row : ALL_ModelRows()) {
-    if (row.endThreads != nullptr) row.endThreads();
-  }
+  ALL_EndFamilyThreads();
   ALL_EndUsbComService();
   if (ScreenOpenFlag == 1) {
     plat::CloseScreen();

@@ -88,9 +88,10 @@ int64_t ALL_StepSessionFile(int64_t delta) {
   if (path.empty()) return 0;
   const ModelRow& row = ALL_ActiveModelRow();
   // A file the loader refused leaves the display as it was: not marked as loaded.
-  if (row.loadSession == nullptr || row.loadSession(path) != 1) return 0;
+  int64_t (*load)(std::string_view) = row.Ops().loadSession;
+  if (load == nullptr || load(path) != 1) return 0;
   SessionLoadedFlag = 1;
   SessionFilePath = path;
-  if (row.redraw != nullptr) row.redraw();
+  if (void (*redraw)() = row.RedrawChain(); redraw != nullptr) redraw();
   return 0;
 }

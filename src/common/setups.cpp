@@ -23,6 +23,9 @@ constexpr const char* kSavedDateMask = "%yyyy-%mm-%dd %hh:%ii:%ss";
 
 bool InRange(double v, double lo, double hi) { return v >= lo && v <= hi; }  // NaN: false
 
+// The shared control values, registered by the shell at start-up (main thread).
+void (*gSharedControls)() = nullptr;
+
 // Applies a member's range rule to its global.
 void CorrectMember(const SetupMember& m) {
   if (!m.range.active) return;
@@ -169,7 +172,16 @@ int64_t ALL_RestoreLastSetup() {
     return 0;
   }
   if (ALL_LoadSetupJson(path) == 0) return 0;
-  const ModelRow& row = ALL_ActiveModelRow();
-  if (row.applyRestoredSetup != nullptr) row.applyRestoredSetup();
+  ALL_ApplyRestoredSetupControls();
   return 1;
+}
+
+void ALL_RegisterSharedControls(void (*apply)()) { gSharedControls = apply; }
+
+bool ALL_SharedControlsRegistered() { return gSharedControls != nullptr; }
+
+void ALL_ApplyRestoredSetupControls() {
+  void (*apply)() = ALL_ActiveModelRow().Ops().applyRestoredSetup;
+  if (apply == nullptr) apply = gSharedControls;
+  if (apply != nullptr) apply();
 }

@@ -35,6 +35,17 @@ int64_t ALL_LoadSetupJson(std::string_view file);
 // Restores ALL_GetSetupsFolder() + "lastsave.json" at start-up and after a model
 // switch: only a file above 0 bytes that parses as JSON and whose "instrument" equals
 // activeInstrument exactly; then applies it with ALL_LoadSetupJson and brings the
-// controls in line through the active model's row (its applyRestoredSetup). Shows
-// nothing. Returns 1 when restored, else 0.
+// controls in line (ALL_ApplyRestoredSetupControls). Shows nothing. Returns 1 when
+// restored, else 0.
 int64_t ALL_RestoreLastSetup();
+
+// Registers the procedure that derives the control values of a setup's shared
+// members, for a family without controls of its own. The shell registers it once at
+// start-up. Main thread.
+void ALL_RegisterSharedControls(void (*apply)());
+// True once registered (the shell's start-up refuses to run without).
+bool ALL_SharedControlsRegistered();
+
+// After a setup was applied: the active family's applyRestoredSetup, or the shared
+// control values for a family without one. Main thread.
+void ALL_ApplyRestoredSetupControls();

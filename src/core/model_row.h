@@ -1,16 +1,18 @@
-// The model row: every fact of one instrument model and the hooks through which
-// shared code reaches the model's family. The rows themselves are filled by the model
+// The model row: every fact of one instrument model and the operation table through
+// which shared code reaches the model's family (core/family_ops.h). The rows themselves are filled by the model
 // table of the shell (app/model_table.cpp), the one place that lists the models; the
 // shared layers below the families only ever see the active model's row.
 //
 // A hook whose type belongs to a higher folder is only declared here; the folder that
 // owns the type defines it (LinkProfile: links/link_profile.h, ChannelTable:
 // common/channels.h, CommandProfile: ribbon/dispatch.h, DisplayComposition:
-// ribbon/compose.h). A null hook means "the model has nothing to do there".
+// ribbon/compose.h). A null fact means "the model has nothing of the kind".
 #pragma once
 #include <cstdint>
 #include <span>
 #include <string_view>
+
+#include "core/family_ops.h"
 
 struct LinkProfile;
 struct ChannelTable;
@@ -43,72 +45,28 @@ struct ModelRow {
   // Channel table installed for the model; nullptr: no channels.
   const ChannelTable* channels = nullptr;
 
-  // Start-up set-up, after main window 26 has opened (main thread).
-  void (*startup)() = nullptr;
-  // Once per main-loop pass (main thread).
-  int64_t (*periodic)() = nullptr;
-  // The redraw chain: graph preparation and the display composition (main thread).
-  void (*redraw)() = nullptr;
-  // Per-model set-up: loads the model's calibration, configurations and controls.
-  void (*loadModelData)() = nullptr;
-  // Per-model set-up: builds the model's own ribbon buttons and their shown flags.
-  void (*buildRibbon)() = nullptr;
-  // After a setup file was applied: brings the model's controls in line with it.
-  void (*applyRestoredSetup)() = nullptr;
-  // A menu event of the main window, left in WindowEvent by the main loop's drain.
-  int64_t (*menuEvent)() = nullptr;
-  // A close request of the main window: true when the family took it (one of its
-  // windows closes instead of the program).
-  bool (*takeCloseRequest)() = nullptr;
-  // Window whose gadget events the periodic procedure handles itself: the main loop's
-  // drain stops at such an event and leaves it in WindowEvent. 0: none.
-  int64_t gadgetEventWindow = 0;
-  // True while the main loop keeps its pass and redraw timing statistics for this
-  // model; nullptr: never.
-  bool (*passTiming)() = nullptr;
-  // After every main-loop pass (the timing log line); nullptr: nothing.
-  int64_t (*afterPass)() = nullptr;
-  // The quit path, before the program's state goes away: ends the family's own worker
-  // threads, each joined with a bound. Called for every row, whatever the active
-  // model, so it must do nothing for threads not running (main thread); nullptr: the
-  // family has none.
-  int64_t (*endThreads)() = nullptr;
-  // Loads a saved session file of the model for display: 1 when taken, 0 when refused
-  // (the record on display stays as it was). nullptr: the model has no sessions. Main
-  // thread (the session browser and ALL_StepSessionFile).
-  int64_t (*loadSession)(std::string_view path) = nullptr;
+  // The family's operation table (core/family_ops.h), shared by every row of the
+  // family; nullptr: none (ALL_NoFamilyOps). Read through Ops().
+  const FamilyOps* ops = nullptr;
   // The model's part of the main graph (graph/graph_draw.h): titles, key rows, extra
   // axis, marks, overlay lines, slope naming; read by the graph while composing (main
   // thread). nullptr: the model draws no main graph.
   const GraphDrawing* drawGraph = nullptr;
-  // Acts on the hit id a press found (HitAreaUnderMouse), called by the mouse handling
-  // on every press (main thread); nullptr: presses do nothing.
-  int64_t (*hitAreaClick)() = nullptr;
   // What the dispatcher's shared actions do for the model and the family's own
   // commands; nullptr: the defaults of a model without either.
   const CommandProfile* commands = nullptr;
-  // Stops the model's instrument link for a change of model (the instrument's output
-  // off, its link closed, status_USB 0), whatever InstrumentState says (main thread);
-  // nullptr: the serial link's orderly stop (ALL_StopUsbComService).
-  void (*stopLink)() = nullptr;
-  // Ends what `startup` began and the rest of the program does not end itself (the
-  // family's thread joined, its menu removed) before another model is set up (main
-  // thread); nullptr: nothing.
-  void (*shutdown)() = nullptr;
-  // Last step of a run-time switch to this model (main thread); nullptr: nothing.
-  void (*afterSwitch)() = nullptr;
-  // Opens the Settings window at the page of a help-topic context (0: its first page)
-  // and returns when it closes (main thread); nullptr: Settings opens nothing.
-  int64_t (*settingsWindow)(int64_t context) = nullptr;
   // The setting that holds the model's COM port number (shown by the comms readout);
   // nullptr: the curve tracer's port setting.
   int64_t* comPort = nullptr;   // written by the Settings window's Comms page
   // How the main display is composed: the areas shown and their drawers, the main
   // ribbon's per-model buttons (ribbon/compose.h). nullptr: the area backgrounds only.
   const DisplayComposition* display = nullptr;
-  // Fills the shared CSV table with the run that the CSV Export button writes (41
-  // columns, CsvTableRows set). Main thread. nullptr: the fallback row's.
-  int64_t (*buildRunExportTable)() = nullptr;
+
+  // The family's operation table, or the empty one.
+  const FamilyOps& Ops() const { return ops != nullptr ? *ops : ALL_NoFamilyOps(); }
+  // The family's redraw chain serves only a model with a display of its own; nullptr
+  // for any other model of the family.
+  void (*RedrawChain() const)() { return display != nullptr ? Ops().redraw : nullptr; }
 };
 
 // Installs the model table (kept by reference; the rows must live as long as the

@@ -215,6 +215,9 @@ int64_t ALL_ComputeNiceScale(double a, double b, std::string_view axis) {
   return 0;
 }
 
+double ALL_GraphXFullScale() { return GraphXSign * GraphXFullScaleMantissa * GraphXDecade; }
+double ALL_GraphYFullScale() { return GraphYSign * GraphYFullScaleMantissa * GraphYDecade; }
+
 int64_t ALL_SelectAxisPrefix() {
   LabelAxis(GraphXPrefixMultiplier, GraphXFullScaleMantissa, GraphXDecade, GraphXSign,
             GraphXDivisions, &GraphXUnitPrefix, TickLabelsX);

@@ -42,6 +42,11 @@ int64_t ALL_ComputeNiceScale(double a, double b, std::string_view axis);
 // to 100, keeps its prefix and labels. Main thread. Returns 0.
 int64_t ALL_SelectAxisPrefix();
 
+// The full scale of each axis as the scale globals give it now: sign x mantissa x
+// decade. Main thread.
+double ALL_GraphXFullScale();
+double ALL_GraphYFullScale();
+
 // Applies the plotted range (x0 .. x1, y0 .. y1, axis units) to the cursors: sets the
 // nudge steps, moves linked pairs by their partner's change, turns running drags
 // (DragPixel against the Plot.. rectangle) into values inside the axis, and recomputes

@@ -21,6 +21,9 @@ constexpr int64_t kSplitterReach = 5;               // pixels above and below th
 // ends the crosshair only when it lies inside that one.
 PlotRect gLastPlot;
 
+// The ribbon's dispatcher, registered by the shell at start-up (main thread).
+int64_t (*gHitAreaClick)() = nullptr;
+
 bool Inside(const PlotRect& r, int64_t x, int64_t y) {
   return x >= r.X && x <= r.X + r.Width && y >= r.Y && y <= r.Y + r.Height;
 }
@@ -46,14 +49,17 @@ void EndDrags() {
   }
 }
 
-// Hands the press to the active model's dispatcher (and names it to a driving test).
+// Hands the press to the dispatcher (and names it to a driving test).
 void Dispatch() {
   plat::ReportRemote("press " + std::to_string(HitAreaUnderMouse));
-  const ModelRow& row = ALL_ActiveModelRow();
-  if (row.hitAreaClick != nullptr) row.hitAreaClick();
+  if (gHitAreaClick != nullptr) gHitAreaClick();
 }
 
 }  // namespace
+
+void ALL_RegisterHitAreaClick(int64_t (*click)()) { gHitAreaClick = click; }
+
+bool ALL_HitAreaClickRegistered() { return gHitAreaClick != nullptr; }
 
 int64_t ALL_HandleMouseInput() {
   if (MouseDownFlag == 1) {

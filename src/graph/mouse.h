@@ -14,11 +14,17 @@ constexpr int64_t kSubGraphMaxHeight = 400;
 
 // One pass of mouse handling for the main window: while the button is down reads the
 // mouse into MouseX/MouseY and the DragPixel of every running drag, and on a press
-// stores the id under the mouse in HitAreaUnderMouse and hands it to the active
-// model's dispatcher (also when nothing was hit); when the button is up ends every
+// stores the id under the mouse in HitAreaUnderMouse and hands it to the registered
+// dispatcher (also when nothing was hit); when the button is up ends every
 // drag. Keeps PlotPressActive from a press inside GraphPlotRect to a release inside
 // it, then remembers the button state and clears MouseDoubleClickFlag. Returns 0.
 int64_t ALL_HandleMouseInput();
+
+// Registers the dispatcher that acts on a press (HitAreaUnderMouse); the shell
+// registers it once at start-up, before the first pass. Main thread.
+void ALL_RegisterHitAreaClick(int64_t (*click)());
+// True once a dispatcher is registered (the shell's start-up refuses to run without).
+bool ALL_HitAreaClickRegistered();
 
 // While the splitter is dragged: subGraphHeight = the strip's bottom edge
 // (SubGraphLayout) - DragPixel, kept within 60..400. Otherwise nothing. Returns 0.

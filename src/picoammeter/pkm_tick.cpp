@@ -159,4 +159,9 @@ int64_t PKM600_Tick() { return Tick({&pkm600ComPort}); }
 
 int64_t PKM620_Tick() { return Tick({&pkm620ComPort}); }
 
+int64_t PKM_Tick() {
+  const int64_t* port = ALL_ActiveModelRow().comPort;
+  return Tick({port != nullptr ? port : &pkm600ComPort});
+}
+
 void PKM_SetAutoRunObserverForTest(std::function<void()> observer) { gAutoRunObserver = std::move(observer); }

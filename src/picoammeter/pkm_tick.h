@@ -11,3 +11,6 @@
 // Main thread, CommsMutex not held. Returns 0.
 int64_t PKM600_Tick();
 int64_t PKM620_Tick();
+// The same for the active model, on the port setting its row names (ModelRow comPort;
+// the PKM600's when the row names none).
+int64_t PKM_Tick();

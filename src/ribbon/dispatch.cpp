@@ -42,9 +42,11 @@ bool Press(int64_t topic, RibbonButtonProcedure* button, int64_t mode) {
   return Press(button, mode);
 }
 
+// The Settings window, registered by the shell at start-up (main thread).
+int64_t (*gSettingsWindow)(int64_t context) = nullptr;
+
 void OpenSettingsWindow(int64_t context) {
-  const ModelRow& row = ALL_ActiveModelRow();
-  if (row.settingsWindow != nullptr) row.settingsWindow(context);
+  if (gSettingsWindow != nullptr) gSettingsWindow(context);
 }
 
 void ToggleHelpViewer(int64_t topic) {
@@ -274,6 +276,10 @@ bool RunSharedCommand(int64_t id, const CommandProfile& p) {
 }
 
 }  // namespace
+
+void ALL_RegisterSettingsWindow(int64_t (*open)(int64_t context)) { gSettingsWindow = open; }
+
+bool ALL_SettingsWindowRegistered() { return gSettingsWindow != nullptr; }
 
 const CommandProfile& ALL_ActiveCommandProfile() {
   const ModelRow& row = ALL_ActiveModelRow();

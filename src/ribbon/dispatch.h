@@ -61,9 +61,17 @@ struct CommandProfile {
 // Runs the action of HitAreaUnderMouse (nothing for 0 or an id without one), sets it
 // back to 0, moves an open help viewer to HelpTopic when the action changed it and
 // remembers the topic in LastHelpTopic. Called on every press by the mouse handling
-// (through the model row) and by the picoammeters' start of a recording. Dialogs the
+// (registered with ALL_RegisterHitAreaClick) and by the picoammeters' start of a recording. Dialogs the
 // action opens run before it returns. Main thread. Returns 0.
 int64_t ALL_HandleHitAreaClick();
+
+// Registers the Settings window: opens it at the page of a help-topic context (0: its
+// first page) and returns when it closes. The shell registers it once at start-up.
+// Main thread.
+void ALL_RegisterSettingsWindow(int64_t (*open)(int64_t context));
+// True once the Settings window is registered (the shell's start-up refuses to run
+// without).
+bool ALL_SettingsWindowRegistered();
 
 // The active model's command profile (the default profile when its row has none).
 const CommandProfile& ALL_ActiveCommandProfile();

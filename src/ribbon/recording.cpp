@@ -131,7 +131,8 @@ void ChooseSessionFile() {
   const ModelRow& row = ALL_ActiveModelRow();
   // A file the loader refuses (a recording runs, a damaged file) leaves the record on
   // display as it was and must not mark it as loaded.
-  if (row.loadSession != nullptr && row.loadSession(file) != 1) return;
+  int64_t (*load)(std::string_view) = row.Ops().loadSession;
+  if (load != nullptr && load(file) != 1) return;
   SessionLoadedFlag = 1;
   ALL_ComposeMainDisplay();
 }

@@ -87,8 +87,8 @@ int64_t ALL_ExportRunCsv() {
   ALL_ResetCsvTable(0, 0);
   CsvTableRows = 0;
   const ModelRow* row = ALL_FindModelRowExact(activeInstrument);
-  int64_t (*build)() = row != nullptr ? row->buildRunExportTable : nullptr;
-  if (build == nullptr) build = ALL_FallbackModelRow().buildRunExportTable;
+  int64_t (*build)() = row != nullptr ? row->Ops().buildRunExportTable : nullptr;
+  if (build == nullptr) build = ALL_FallbackModelRow().Ops().buildRunExportTable;
   if (build != nullptr) build();
   const std::string file = ALL_ChooseCsvFileName();
   if (file.empty()) return 0;
@@ -132,9 +132,7 @@ int64_t ALL_LoadSetupFromRibbon() {
   if (file.empty()) return 0;
   ALL_LoadSetupJson(file);
   // The controls follow the loaded values as at start-up: each model's own way.
-  if (const ModelRow& row = ALL_ActiveModelRow(); row.applyRestoredSetup != nullptr) {
-    row.applyRestoredSetup();
-  }
+  ALL_ApplyRestoredSetupControls();
   ALL_StartRibbonBusy(kBusyLoadSetup);
   return 1;
 }

@@ -10,7 +10,7 @@
 
 #include "app_fixture.h"
 #include "app/model_table.h"
-#include "app/setup_instrument.h"
+#include "ribbon/setup_instrument.h"
 #include "graph/graph_state.h"
 #include "graph/screen.h"
 #include "platform/draw.h"

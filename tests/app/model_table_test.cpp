@@ -5,13 +5,18 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <set>
 #include <string>
 
 #include "app/globals.h"
 #include "common/channels.h"
+#include "common/setups.h"
 #include "core/core_state.h"
 #include "core/model_row.h"
+#include "graph/mouse.h"
+#include "ribbon/dispatch.h"
+#include "support/program_folder.h"
 
 namespace {
 
@@ -61,8 +66,8 @@ TEST(ModelTable, EveryModelHasOneRowWithItsFacts) {
     EXPECT_EQ(Text(row->help), Text(e.help));
     EXPECT_EQ(Text(row->calibrationFile), Text(e.calibration));
     EXPECT_EQ(row->developerOnly, e.developerOnly);
-    EXPECT_NE(row->startup, nullptr);
-    EXPECT_NE(row->periodic, nullptr);
+    EXPECT_NE(row->Ops().startup, nullptr);
+    EXPECT_NE(row->Ops().periodic, nullptr);
 
     activeInstrument = e.model;
     EXPECT_EQ(ALL_InstallChannelTable(e.model), e.channels);
@@ -83,6 +88,76 @@ TEST(ModelTable, LookupsAndFallback) {
   EXPECT_STREQ(ALL_FallbackModelRow().name, "TRX803");
   activeInstrument = "TRX876";
   EXPECT_STREQ(ALL_ActiveModelRow().name, "TRX803");
+}
+
+// Every row points to its family's table, complete; the models of one family share one
+// table and no two families share one.
+TEST(ModelTable, EveryRowReachesItsFamilyThroughOneCompleteTable) {
+  ASSERT_TRUE(ALL_InitialiseGlobals());
+  std::map<ModelFamily, const FamilyOps*> tableOf;
+  std::map<const FamilyOps*, ModelFamily> familyOf;
+  for (const ModelRow& row : ALL_ModelTable()) {
+    SCOPED_TRACE(row.name);
+    ASSERT_NE(row.ops, nullptr);
+    EXPECT_EQ(ALL_MissingFamilyHook(*row.ops), "");
+    EXPECT_EQ(tableOf.try_emplace(row.family, row.ops).first->second, row.ops);
+    EXPECT_EQ(familyOf.try_emplace(row.ops, row.family).first->second, row.family);
+  }
+  EXPECT_EQ(ALL_MissingFamilyHook(FamilyOps{}), "startup");
+  EXPECT_EQ(ALL_MissingFamilyHook(FamilyOps{.startup = [] {}}), "periodic");
+}
+
+int64_t gThreadEnds = 0;
+int64_t CountThreadEnd() { return ++gThreadEnds; }
+
+// Thread ends run once per family however many rows share its table.
+TEST(ModelTable, ThreadEndsRunOncePerFamily) {
+  const FamilyOps ops{.endThreads = CountThreadEnd};
+  const FamilyOps other{.endThreads = CountThreadEnd};
+  const ModelRow rows[] = {{.name = "A", .ops = &ops}, {.name = "B", .ops = &ops},
+                           {.name = "C", .ops = &other}, {.name = "D"}};
+  ALL_InstallModelTable(rows);
+  gThreadEnds = 0;
+  ALL_EndFamilyThreads();
+  EXPECT_EQ(gThreadEnds, 2);
+  ALL_InstallModelTables();
+}
+
+// The start-up check refuses to run with any upward call unregistered or a family table
+// that lacks a required hook, and logs which.
+TEST(ModelTable, StartupRefusesMissingWiring) {
+  testsupport::ProgramFolder folder;
+  const FamilyOps incomplete{.startup = [] {}};
+  const ModelRow badRows[] = {{.name = "TRX803", .ops = &incomplete}};
+  struct Case {
+    const char* missing;   // what the log line names
+    void (*unwire)();
+  };
+  const Case cases[] = {
+      {"the press dispatcher", [] { ALL_RegisterHitAreaClick(nullptr); }},
+      {"the Settings window", [] { ALL_RegisterSettingsWindow(nullptr); }},
+      {"the shared control values", [] { ALL_RegisterSharedControls(nullptr); }},
+      {"the family table of TRX803",
+       [] {
+         static const ModelRow rows[] = {{.name = "TRX803"}};
+         ALL_InstallModelTable(rows);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.missing);
+    ASSERT_TRUE(ALL_InitialiseGlobals());
+    EXPECT_TRUE(ALL_CheckProgramWiring());
+    c.unwire();
+    EXPECT_FALSE(ALL_CheckProgramWiring());
+    EXPECT_NE(testsupport::ReadAll("log.txt").find(std::string("Start-up refused: ") + c.missing),
+              std::string::npos);
+  }
+  ASSERT_TRUE(ALL_InitialiseGlobals());
+  ALL_InstallModelTable(badRows);
+  EXPECT_FALSE(ALL_CheckProgramWiring());
+  EXPECT_NE(testsupport::ReadAll("log.txt").find("the periodic hook of TRX803's family"),
+            std::string::npos);
+  ASSERT_TRUE(ALL_InitialiseGlobals());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/globals.h"
+#include "app/model_table.h"
 #include "core/core_state.h"
 #include "core/model_row.h"
 #include "graph/axis_scale.h"
@@ -36,7 +37,7 @@ int64_t RecordPress() {
   return 0;
 }
 
-constexpr ModelRow kRows[] = {{.name = "TRX803", .hitAreaClick = RecordPress}};
+constexpr ModelRow kRows[] = {{.name = "TRX803"}};
 
 class MouseTest : public ::testing::Test {
  protected:
@@ -44,12 +45,14 @@ class MouseTest : public ::testing::Test {
     ASSERT_TRUE(plat::InitApplication());
     ASSERT_TRUE(ALL_InitialiseGlobals());
     ALL_InstallModelTable(kRows);
+    ALL_RegisterHitAreaClick(RecordPress);
     gPresses.clear();
     plat::EnableScripting(true);
     ASSERT_EQ(plat::OpenWindow(kMainWindow, 0, 0, 400, 300, "Main", plat::kWinTitleBar),
               kMainWindow);
   }
   void TearDown() override {
+    ALL_RegisterUpwardCalls();
     plat::CloseWindow(kMainWindow);
     plat::ClearScript();
     while (plat::WaitEvent(1) != 0) {

@@ -65,6 +65,7 @@ class DispatchTest : public ::testing::Test {
 
   void TearDown() override {
     ALL_InstallModelTables();
+    ALL_RegisterUpwardCalls();
     testsupport::EndScriptedUi();
   }
 
@@ -73,12 +74,10 @@ class DispatchTest : public ::testing::Test {
   void UseProbe(const CommandProfile& profile,
                 int64_t (*loadSession)(std::string_view) = nullptr) {
     profile_ = profile;
-    probeRow_[0] = ModelRow{.name = "PROBE",
-                            .loadSession = loadSession,
-                            .hitAreaClick = ALL_HandleHitAreaClick,
-                            .commands = &profile_,
-                            .settingsWindow = ProbeSettings};
+    probeOps_ = FamilyOps{.loadSession = loadSession};
+    probeRow_[0] = ModelRow{.name = "PROBE", .ops = &probeOps_, .commands = &profile_};
     ALL_InstallModelTable(probeRow_);
+    ALL_RegisterSettingsWindow(ProbeSettings);
     activeInstrument = "PROBE";
   }
 
@@ -92,6 +91,7 @@ class DispatchTest : public ::testing::Test {
 
  private:
   CommandProfile profile_;
+  FamilyOps probeOps_;
   ModelRow probeRow_[1];
 };
 

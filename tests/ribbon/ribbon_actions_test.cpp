@@ -38,10 +38,9 @@ int64_t BuildTwoRowTable() {
 void CountRestore() { ++gRestoredCount; }
 
 // A model table whose curve tracer has a run to export and counts its control updates.
-const ModelRow kTestRows[] = {
-    {.name = "TRX803", .kind = "Curve Tracer", .applyRestoredSetup = CountRestore,
-     .buildRunExportTable = BuildTwoRowTable},
-};
+const FamilyOps kTestOps = {.applyRestoredSetup = CountRestore,
+                            .buildRunExportTable = BuildTwoRowTable};
+const ModelRow kTestRows[] = {{.name = "TRX803", .kind = "Curve Tracer", .ops = &kTestOps}};
 
 class ActionsTest : public RibbonTest {
  protected:

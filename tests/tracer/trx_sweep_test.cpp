@@ -186,9 +186,9 @@ TEST_F(TracerTest, AfterASweepTheDisplayShowsTheCurvesKeyCursorsAndReadouts) {
   CursorXA.Value = 1.0;   // V
   CursorXB.Value = 2.0;
   const ModelRow& row = ALL_ActiveModelRow();
-  ASSERT_NE(row.redraw, nullptr);
-  row.redraw();
-  row.redraw();   // the plot rectangle of the first redraw places the points
+  ASSERT_NE(row.RedrawChain(), nullptr);
+  row.RedrawChain()();
+  row.RedrawChain()();   // the plot rectangle of the first redraw places the points
 
   for (int64_t s = 0; s <= 3; ++s) EXPECT_EQ(TracePointCount[s], kRampEntries - 1) << s;
   EXPECT_EQ(TracePointCount[4], 0);

@@ -1,5 +1,5 @@
 // The per-model set-up of the user interface.
-#include "app/setup_instrument.h"
+#include "ribbon/setup_instrument.h"
 
 #include "common/channels.h"
 #include "common/pipeline.h"
@@ -37,7 +37,7 @@ int64_t ALL_SetupInstrument() {
   // buttons of its own, and keeps the calibration file name it had.
   const ModelRow* row = ALL_FindModelRowExact(activeInstrument);
   if (row != nullptr && row->calibrationFile != nullptr) CalibrationFileName = row->calibrationFile;
-  if (row != nullptr && row->loadModelData != nullptr) row->loadModelData();
+  if (row != nullptr && row->Ops().loadModelData != nullptr) row->Ops().loadModelData();
   // Captions that the model data set are translated too.
   ALL_TranslateUiTexts();
   ALL_InstrumentHook(activeInstrument, ProgramVersion);
@@ -45,6 +45,6 @@ int64_t ALL_SetupInstrument() {
   ALL_BuildSharedRibbon();
   ALL_MakeWatermark(kWatermarkImage, "graphics/1x/watermark.ico", colours.graphPaper,
                     kWatermarkShade, kWatermarkAccent, kWatermarkSize);
-  if (row != nullptr && row->buildRibbon != nullptr) row->buildRibbon();
+  if (row != nullptr && row->Ops().buildRibbon != nullptr) row->Ops().buildRibbon();
   return 0;
 }

@@ -1,0 +1,70 @@
+// The operation table of an instrument family: the procedures through which shared
+// code reaches the family of the active model. Each family defines one table in its
+// own folder (tracer/trx_family_ops.cpp, picoammeter/pkm_family_ops.cpp, ...); every
+// model row points to its family's table (core/model_row.h). Where the models of one
+// family differ, the family's procedure reads the difference from the active row.
+//
+// Every procedure is called on the main thread. A hook marked "required" is present in
+// every table (checked by ALL_MissingFamilyHook); the others may be null, with the
+// meaning written beside them.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+struct FamilyOps {
+  // Required. Start-up set-up, after main window 26 has opened.
+  void (*startup)() = nullptr;
+  // Required. Once per main-loop pass.
+  int64_t (*periodic)() = nullptr;
+  // The redraw chain of a model with a display of its own (ModelRow::display): graph
+  // preparation and the display composition. nullptr: the family has none.
+  void (*redraw)() = nullptr;
+  // Per-model set-up: loads the model's calibration, configurations and controls.
+  void (*loadModelData)() = nullptr;
+  // Per-model set-up: builds the model's own ribbon buttons and their shown flags.
+  void (*buildRibbon)() = nullptr;
+  // After a setup file was applied: brings the family's controls in line with it.
+  // nullptr: the setup's shared control values (ALL_ApplyRestoredSetupControls).
+  void (*applyRestoredSetup)() = nullptr;
+  // A menu event of the main window, left in WindowEvent by the main loop's drain.
+  int64_t (*menuEvent)() = nullptr;
+  // A close request of the main window: true when the family took it (one of its
+  // windows closes instead of the program). nullptr: the program closes.
+  bool (*takeCloseRequest)() = nullptr;
+  // Window whose gadget events the periodic procedure handles itself: the main loop's
+  // drain stops at such an event and leaves it in WindowEvent. 0: none.
+  int64_t gadgetEventWindow = 0;
+  // True while the main loop keeps its pass and redraw timing statistics; nullptr:
+  // never.
+  bool (*passTiming)() = nullptr;
+  // After every main-loop pass (the timing log line); nullptr: nothing.
+  int64_t (*afterPass)() = nullptr;
+  // The quit path, before the program's state goes away: ends the family's own worker
+  // threads, each joined with a bound. Called once per family, whatever the active
+  // model, so it does nothing for threads not running; nullptr: the family has none.
+  int64_t (*endThreads)() = nullptr;
+  // Loads a saved session file of the model for display: 1 when taken, 0 when refused
+  // (the record on display stays as it was). nullptr: the family has no sessions.
+  int64_t (*loadSession)(std::string_view path) = nullptr;
+  // Stops the instrument link for a change of model (the instrument's output off, its
+  // link closed, status_USB 0), whatever InstrumentState says; nullptr: the serial
+  // link's orderly stop (ALL_StopUsbComService).
+  void (*stopLink)() = nullptr;
+  // Ends what `startup` began and the rest of the program does not end itself (the
+  // family's thread joined, its menu removed) before another model is set up;
+  // nullptr: nothing.
+  void (*shutdown)() = nullptr;
+  // Last step of a run-time switch to a model of the family; nullptr: nothing.
+  void (*afterSwitch)() = nullptr;
+  // Fills the shared CSV table with the run that the CSV Export button writes (41
+  // columns, CsvTableRows set). nullptr: the fallback row's family's.
+  int64_t (*buildRunExportTable)() = nullptr;
+};
+
+// The table of a row without one (a model the program names but has no family for):
+// every hook null.
+const FamilyOps& ALL_NoFamilyOps();
+
+// The name of the first required hook that ops lacks ("startup", "periodic"); empty
+// when the table is complete.
+std::string_view ALL_MissingFamilyHook(const FamilyOps& ops);

@@ -1,0 +1,52 @@
+// The source picoammeters' operation table.
+#include "picoammeter/pkm_family_ops.h"
+
+#include "common/common_state.h"
+#include "core/core_state.h"
+#include "graph/axis_scale.h"
+#include "picoammeter/pkm_controls.h"
+#include "picoammeter/pkm_model_setup.h"
+#include "picoammeter/pkm_readouts.h"
+#include "picoammeter/pkm_session_files.h"
+#include "picoammeter/pkm_session_parts.h"
+#include "picoammeter/pkm_strip_chart.h"
+#include "picoammeter/pkm_tick.h"
+#include "ribbon/compose.h"
+#include "ribbon/setup_instrument.h"
+
+namespace {
+
+void StartUserInterface() { ALL_SetupInstrument(); }
+
+void Redraw() {
+  PKM_UpdateReadouts();
+  if (IsRecording == 1 || SessionSampleCount > 0) PKM_DrawMainGraph();
+  ALL_SetGraphRange(0, ALL_GraphXFullScale(), 0, ALL_GraphYFullScale());
+  ALL_ComposeMainDisplay();
+}
+
+void BuildRibbon() {
+  if (PKM_IsDualChannelModel()) {
+    PKM_BuildDualRibbon();
+  } else {
+    PKM_BuildSingleRibbon();
+  }
+}
+
+void ApplyControls() { PKM_UpdateControls(); }
+
+void AfterSwitch() { PKM_InitRangeTable(); }
+
+}  // namespace
+
+const FamilyOps kPkmFamilyOps = {
+    .startup = StartUserInterface,
+    .periodic = PKM_Tick,
+    .redraw = Redraw,
+    .loadModelData = PKM_LoadModelData,
+    .buildRibbon = BuildRibbon,
+    .applyRestoredSetup = ApplyControls,
+    .endThreads = PKM_EndSessionPartWriter,
+    .loadSession = PKM_LoadSessionJson,
+    .afterSwitch = AfterSwitch,
+};

@@ -1,0 +1,74 @@
+// The power analysers' operation table.
+#include "power/pwx_family_ops.h"
+
+#include "core/core_state.h"
+#include "core/model_row.h"
+#include "graph/axis_scale.h"
+#include "platform/clock.h"
+#include "power/calibration/pwx_cal_file.h"
+#include "power/pwx_graph.h"
+#include "power/pwx_layout.h"
+#include "power/pwx_model_setup.h"
+#include "power/pwx_reports.h"
+#include "power/pwx_session_files.h"
+#include "power/pwx_tick.h"
+#include "ribbon/compose.h"
+#include "ribbon/setup_instrument.h"
+
+namespace {
+
+// The active model has a display of its own (the PWX70).
+bool HasOwnDisplay() { return ALL_ActiveModelRow().display != nullptr; }
+
+void Startup() {
+  PWX_InitValueTable();
+  ALL_SetupInstrument();
+  // Only a model whose row names a JSON calibration file loads one.
+  if (const char* file = ALL_ActiveModelRow().calibrationJson; file != nullptr) {
+    PWX70_LoadCalibrationFile(file);
+  }
+}
+
+void Redraw() {
+  const bool timed = PWX_TimingStatsOn();
+  if (timed) PWX_PerfRenderStart = plat::ElapsedMs();
+  PWX_DrawGraph();
+  ALL_SetGraphRange(0, ALL_GraphXFullScale(), 0, ALL_GraphYFullScale());
+  ALL_ComposeMainDisplay();
+  if (timed) {
+    const int64_t duration = plat::ElapsedMs() - PWX_PerfRenderStart;
+    PWX_PerfRenderSum += duration;
+    PWX_PerfBlockCount += 1;
+    if (duration > PWX_PerfRenderMax) PWX_PerfRenderMax = duration;
+  }
+}
+
+bool PassTiming() { return HasOwnDisplay() && PWX_TimingStatsOn(); }
+
+// The PWX700 keeps no sessions to show.
+int64_t LoadSession(std::string_view path) {
+  return HasOwnDisplay() ? PWX70_LoadSessionJson(path) : 0;
+}
+
+int64_t AfterPass() { return HasOwnDisplay() ? PWX70_WritePerfLogLine() : 0; }
+
+void AfterSwitch() {
+  if (!HasOwnDisplay()) return;
+  PWX_CalcLayout();
+  FullRedrawFlag = 1;
+}
+
+}  // namespace
+
+const FamilyOps kPwxFamilyOps = {
+    .startup = Startup,
+    .periodic = PWX_Tick,
+    .redraw = Redraw,
+    .buildRibbon = PWX_BuildModelRibbon,
+    .takeCloseRequest = PWX_TakeCloseRequest,
+    .gadgetEventWindow = kPwxSettingsWindow,
+    .passTiming = PassTiming,
+    .afterPass = AfterPass,
+    .loadSession = LoadSession,
+    .afterSwitch = AfterSwitch,
+};

@@ -31,12 +31,11 @@
 #include "platform/clock.h"
 #include "ribbon/dispatch.h"
 #include "ribbon/ribbon_state.h"
+#include "ribbon/tick_housekeeping.h"
 
 namespace {
 
 constexpr int64_t kConnectSettleMs = 100;   // after the first settings of a connect
-constexpr int64_t kRateIntervalMs = 1000;
-constexpr double kBytesPerKilobyte = 1024.0;
 
 std::function<void()> gAutoRunObserver;
 
@@ -116,12 +115,7 @@ int64_t Tick(const PkmModel& model) {
   PKM_ServiceSessionParts();
   PKM_UpdateReadouts();
   PKM_AutoRange();
-  ALL_HandleMouseInput();
-  if (ResizePendingFlag == 1) {
-    ResizePendingFlag = 0;
-    ALL_CloseDrawingScreen();
-    ALL_OpenDrawingScreen();
-  }
+  ALL_RunTickHousekeeping();
 
   // The decoder sees the recorder and the settings as they are now.
   PKM_PublishDecoderInputs();
@@ -144,12 +138,6 @@ int64_t Tick(const PkmModel& model) {
     ALL_HandleHitAreaClick();
   }
 
-  const int64_t now = plat::ElapsedMs();
-  if (now - RateTimerStart >= kRateIntervalMs) {
-    CommsTxRate = static_cast<double>(TxByteCount.exchange(0)) / kBytesPerKilobyte;
-    CommsRxRate = static_cast<double>(RxByteCount.exchange(0)) / kBytesPerKilobyte;
-    RateTimerStart = now;
-  }
   return 0;
 }
 

@@ -24,16 +24,13 @@
 #include "power/pwx_state.h"
 #include "ribbon/compose.h"
 #include "ribbon/ribbon_state.h"
+#include "ribbon/tick_housekeeping.h"
 
 namespace {
 
 constexpr int64_t kConnectSettleMs = 100;
 constexpr int64_t kDisconnectDrainMs = 50;
-constexpr int64_t kRateIntervalMs = 1000;
-constexpr double kBytesPerKilobyte = 1024.0;
-
 void Relayout() {
-  ResizePendingFlag = 0;
   ALL_CloseDrawingScreen();
   PWX_CalcLayout();
   ALL_OpenDrawingScreen();
@@ -107,21 +104,16 @@ void RunPwx70Link() {
     PWX_ShownResultCount = results;
     PWX_WriteResultTexts();
   }
-
-  const int64_t now = plat::ElapsedMs();
-  if (now - RateTimerStart >= kRateIntervalMs) {
-    CommsTxRate = static_cast<double>(TxByteCount.exchange(0)) / kBytesPerKilobyte;
-    CommsRxRate = static_cast<double>(RxByteCount.exchange(0)) / kBytesPerKilobyte;
-    RateTimerStart = now;
-  }
 }
+
+// The settings window takes the input while it is open.
+bool SettingsWindowOpen() { return plat::WindowExists(kPwxSettingsWindow); }
 
 }  // namespace
 
 int64_t PWX_Tick() {
   const bool pwx70 = activeInstrument == "PWX70";
-  if (ResizePendingFlag == 1) Relayout();
-  if (!plat::WindowExists(kPwxSettingsWindow)) ALL_HandleMouseInput();
+  ALL_RunTickHousekeeping({.relayout = Relayout, .mouseHeld = SettingsWindowOpen});
   if (!pwx70) PWX_RunConnectSequence();
   PWX_HandleSettingsWindow();
   PWX_ApplyRanges();

@@ -18,6 +18,7 @@
 #include "links/service_thread.h"
 #include "platform/clock.h"
 #include "ribbon/ribbon_state.h"
+#include "ribbon/tick_housekeeping.h"
 #include "tracer/trx_controls.h"
 #include "tracer/calibration/trx_cal_download.h"
 #include "tracer/trx_registers.h"
@@ -282,15 +283,6 @@ void ApplyYCursorMode() {
   }
 }
 
-void UpdateRates() {
-  const int64_t now = plat::ElapsedMs();
-  if (now - RateTimerStart < kTrxRateWindowMs) return;
-  // Counts over the window in kB, whatever time really passed.
-  CommsTxRate = static_cast<double>(TxByteCount.exchange(0)) / 1024.0;
-  CommsRxRate = static_cast<double>(RxByteCount.exchange(0)) / 1024.0;
-  RateTimerStart = now;
-}
-
 }  // namespace
 
 int64_t TRX_CopyNewSamplesToRun() {
@@ -315,12 +307,7 @@ int64_t TRX_CopyNewSamplesToRun() {
 int64_t TRX803_Tick() {
   RefreshDecoderScaling();
   TRX_UpdateLiveReadouts();
-  ALL_HandleMouseInput();
-  if (ResizePendingFlag == 1) {
-    ResizePendingFlag = 0;
-    ALL_CloseDrawingScreen();
-    ALL_OpenDrawingScreen();
-  }
+  ALL_RunTickHousekeeping();
   ApplyYCursorMode();
   if (testConfigTemplate != TRX_AppliedTestTemplate) {
     TRX_AppliedTestTemplate = testConfigTemplate;
@@ -339,7 +326,6 @@ int64_t TRX803_Tick() {
   TRX_ManualHalt = 0;
   ConnectRequestFlag = 0;
   TRX_HvStartRequest = 0;
-  UpdateRates();
   TRX_SaveDownloadedCalibration();
   return 0;
 }

@@ -16,7 +16,6 @@
 #pragma once
 #include <cstdint>
 
-constexpr int64_t kTrxRateWindowMs = 1000;   // rates are updated once a second
 constexpr int64_t kTrxHaltShowMs = 1500;     // Run shows its stop look after a run ends
 constexpr int64_t kTrxDisconnectDrainMs = 50;
 

@@ -45,12 +45,10 @@ int64_t DrawGang(const GangButton& b, int64_t* flag, void (*couple)(), int64_t o
       if (*flag == 1) couple();
       break;
     case kModePanel:
-      ALL_DrawPanelButton(output, item.at, w, h, b.panelId,
-                          coupled ? b.coupledImage : b.apartImage, b.caption,
-                          coupled ? colours.controlText : colours.controlTextDim, true);
-      break;
     case kModeToggleShown:
-      ALL_ToggleRibbonShown(b.panelId);
+      ALL_RunPanelModes(mode, output, item.at, w, h, b.panelId,
+                        coupled ? b.coupledImage : b.apartImage, b.caption,
+                        coupled ? colours.controlText : colours.controlTextDim);
       break;
     default:
       break;

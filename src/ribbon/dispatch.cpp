@@ -1,10 +1,15 @@
 // The command table of the main display.
 #include "ribbon/dispatch.h"
 
+#include <algorithm>
+#include <array>
+#include <cstddef>
+
 #include "common/help.h"
 #include "core/model_row.h"
 #include "graph/graph_state.h"
 #include "graph/hit_ids.h"
+#include "ribbon/command_table.h"
 #include "ribbon/graph_commands.h"
 #include "ribbon/recording.h"
 #include "ribbon/ribbon_buttons.h"
@@ -14,6 +19,9 @@
 namespace {
 
 const CommandProfile kDefaultProfile{};
+
+// The Settings window, registered by the shell at start-up (main thread).
+int64_t (*gSettingsWindow)(int64_t context) = nullptr;
 
 // Help topics set by the shared actions.
 constexpr int64_t kTopicStepGenerator = 4;
@@ -31,19 +39,21 @@ constexpr int64_t kModeAct = 7;
 constexpr int64_t kModeToggleShown = 9;
 
 // Calls a ribbon button procedure back in a mode, without drawing.
-bool Press(RibbonButtonProcedure* button, int64_t mode) {
-  button(0, mode, 0, 0, 0, 0);
-  return true;
+void Press(RibbonButtonProcedure* button, int64_t mode) { button(0, mode, 0, 0, 0, 0); }
+
+// The two ways a press reaches a shared button: its ribbon button or panel item acts,
+// its panel item's dot flips the item's shown flag.
+template <RibbonButtonProcedure* Button>
+int64_t Act(int64_t) {
+  Press(Button, kModeAct);
+  return 1;
 }
 
-// Sets the help topic, then calls the button back.
-bool Press(int64_t topic, RibbonButtonProcedure* button, int64_t mode) {
-  HelpTopic = topic;
-  return Press(button, mode);
+template <RibbonButtonProcedure* Button>
+int64_t ToggleShown(int64_t) {
+  Press(Button, kModeToggleShown);
+  return 1;
 }
-
-// The Settings window, registered by the shell at start-up (main thread).
-int64_t (*gSettingsWindow)(int64_t context) = nullptr;
 
 void OpenSettingsWindow(int64_t context) {
   if (gSettingsWindow != nullptr) gSettingsWindow(context);
@@ -61,219 +71,185 @@ int64_t OpeningTopic(const CommandProfile& p) { return p.openAtHelpTopic ? HelpT
 
 // Settings and Help: the ribbon buttons and their items in the customisation panel
 // act alike (the items' own procedures do nothing).
-bool PressSettings(const CommandProfile& p) {
+int64_t PressSettings(int64_t) {
+  const CommandProfile& p = ALL_ActiveCommandProfile();
   if (p.settingsHelpButtonsAct) Press(ALL_RibbonSettingsButton, kModeAct);
   OpenSettingsWindow(OpeningTopic(p));
-  return true;
+  return 1;
 }
 
-bool PressHelp(const CommandProfile& p) {
+int64_t PressHelp(int64_t) {
+  const CommandProfile& p = ALL_ActiveCommandProfile();
   if (p.settingsHelpButtonsAct) Press(ALL_RibbonHelpButton, kModeAct);
   ToggleHelpViewer(OpeningTopic(p));
-  return true;
+  return 1;
 }
 
 // Connect, from the ribbon or the panel: the model's periodic procedure connects, or
 // disconnects a live link.
-bool PressConnect(const CommandProfile& p) {
-  HelpTopic = kTopicConnection;
-  if (p.callsConnectButton) Press(ALL_RibbonConnectButton, kModeAct);
+int64_t PressConnect(int64_t) {
+  if (ALL_ActiveCommandProfile().callsConnectButton) Press(ALL_RibbonConnectButton, kModeAct);
   ConnectRequestFlag = 1;
-  return true;
+  return 1;
 }
 
 // HV, from the ribbon or the panel: the button, then the model's high-voltage request.
-bool PressHighVoltage(const CommandProfile& p) {
-  Press(kTopicHighVoltage, ALL_RibbonHvButton, kModeAct);
+int64_t PressHighVoltage(int64_t) {
+  Press(ALL_RibbonHvButton, kModeAct);
+  const CommandProfile& p = ALL_ActiveCommandProfile();
   if (p.requestHighVoltage != nullptr) p.requestHighVoltage();
-  return true;
+  return 1;
 }
 
-bool PressCsv(const CommandProfile& p) {
-  HelpTopic = kTopicCsv;
+// The ribbon's CSV button: the model's own export when it has one.
+int64_t PressCsvRibbon(int64_t) {
+  const CommandProfile& p = ALL_ActiveCommandProfile();
   if (p.exportCsv != nullptr) {
     p.exportCsv();
-    return true;
+  } else {
+    Press(ALL_RibbonCsvButton, kModeAct);
   }
-  return Press(ALL_RibbonCsvButton, kModeAct);
+  return 1;
 }
 
-bool PressAdvanced(const CommandProfile& p) {
+int64_t PressAdvanced(int64_t) {
   Press(ALL_RibbonAdvancedButton, kModeAct);
+  const CommandProfile& p = ALL_ActiveCommandProfile();
   if (p.afterAdvanced != nullptr) p.afterAdvanced();
-  return true;
+  return 1;
 }
 
-bool StartDrag(DragCursor& grip) {
-  grip.Dragging = 1;
-  return true;
+// The Comms item acts only while its readout is hidden.
+int64_t PressCommsItem(int64_t) {
+  if (RibbonShown[kHitComms.panel] == 0) Press(ALL_RibbonCommsButton, kModeAct);
+  return 1;
 }
 
-// The actions that belong to no family; false when the id has none here.
-bool RunSharedCommand(int64_t id, const CommandProfile& p) {
-  switch (id) {
-    // --- exports and setups
-    case kHitPng.ribbon:
-    case kHitPng.panel:
-      return Press(kTopicPng, ALL_RibbonPngButton, kModeAct);
-    case kHitPng.dot:
-      return Press(kTopicPng, ALL_RibbonPngButton, kModeToggleShown);
-    case kHitCsv.ribbon:
-      return PressCsv(p);
-    case kHitCsv.panel:
-      return Press(kTopicCsv, ALL_RibbonCsvButton, kModeAct);
-    case kHitCsv.dot:
-      return Press(kTopicCsv, ALL_RibbonCsvButton, kModeToggleShown);
-    case kHitSaveSetup.ribbon:
-    case kHitSaveSetup.panel:
-      return Press(kTopicSetups, ALL_RibbonSaveSetupButton, kModeAct);
-    case kHitSaveSetup.dot:
-      return Press(kTopicSetups, ALL_RibbonSaveSetupButton, kModeToggleShown);
-    case kHitLoadSetup.ribbon:
-    case kHitLoadSetup.panel:
-      return Press(kTopicSetups, ALL_RibbonLoadSetupButton, kModeAct);
-    case kHitLoadSetup.dot:
-      return Press(kTopicSetups, ALL_RibbonLoadSetupButton, kModeToggleShown);
+// The comms readout: the press is taken and does nothing.
+int64_t TakePress(int64_t) { return 1; }
 
-    // --- Settings, Help, Advanced, Info, Comms, logo
-    case kHitSettings.ribbon:
-    case kHitSettings.panel:
-      return PressSettings(p);
-    case kHitHelp.ribbon:
-    case kHitHelp.panel:
-      return PressHelp(p);
-    case kHitAdvanced.ribbon:
-    case kHitAdvanced.panel:
-      return PressAdvanced(p);
-    case kHitInfo.ribbon:
-    case kHitInfo.panel:
-      return Press(kTopicSweepSettings, ALL_RibbonInfoButton, kModeAct);
-    case kHitInfo.dot:
-      return Press(kTopicSweepSettings, ALL_RibbonInfoButton, kModeToggleShown);
-    case kHitComms.dot:
-      return Press(kTopicConnection, ALL_RibbonCommsButton, kModeToggleShown);
-    case kHitComms.panel:
-      HelpTopic = kTopicConnection;
-      if (RibbonShown[kHitComms.panel] == 0) Press(ALL_RibbonCommsButton, kModeAct);
-      return true;
-    case kHitComms.ribbon:   // the comms readout: the press is taken and does nothing
-      return true;
-    case kHitLogo.panel:
-      return Press(ALL_RibbonLogoButton, kModeAct);
+int64_t NudgeDown(int64_t id) { return ALL_NudgeGraphCursor(ALL_FindGraphCursorCommand(id), -1); }
+int64_t NudgeUp(int64_t id) { return ALL_NudgeGraphCursor(ALL_FindGraphCursorCommand(id), 1); }
+int64_t PressCursorLabel(int64_t id) {
+  return ALL_PressGraphCursorLabel(ALL_FindGraphCursorCommand(id));
+}
 
-    // --- the graph's cursors, drag grips and crosshair
-    case kHitCursorXA.nudgeDown():
-    case kHitCursorXB.nudgeDown():
-    case kHitCursorYA.nudgeDown():
-    case kHitCursorYB.nudgeDown():
-      ALL_NudgeGraphCursor(ALL_FindGraphCursorCommand(id), -1);
-      return true;
-    case kHitCursorXA.nudgeUp():
-    case kHitCursorXB.nudgeUp():
-    case kHitCursorYA.nudgeUp():
-    case kHitCursorYB.nudgeUp():
-      ALL_NudgeGraphCursor(ALL_FindGraphCursorCommand(id), 1);
-      return true;
-    case kHitCursorXA.label():
-    case kHitCursorXB.label():
-    case kHitCursorYA.label():
-    case kHitCursorYB.label():
-      ALL_PressGraphCursorLabel(ALL_FindGraphCursorCommand(id));
-      return true;
-    case kHitOverviewMarkerA:
-      return StartDrag(OverviewMarkerA);
-    case kHitOverviewMarkerB:
-      return StartDrag(OverviewMarkerB);
-    case kHitSubGraphSplitter:
-      return StartDrag(SubGraphSplitter);
-    case kHitCrosshair:
-      ALL_ToggleCrosshair();
-      return true;
+template <DragCursor* Grip>
+int64_t StartDrag(int64_t) {
+  Grip->Dragging = 1;
+  return 1;
+}
 
-    // --- cursor and key buttons
-    case kHitCursorX.ribbon:
-    case kHitCursorX.panel:
-      return Press(kTopicCursors, ALL_RibbonCursorXButton, kModeAct);
-    case kHitCursorX.dot:
-      return Press(kTopicCursors, ALL_RibbonCursorXButton, kModeToggleShown);
-    case kHitCursorY.ribbon:
-    case kHitCursorY.panel:
-      return Press(kTopicCursors, ALL_RibbonCursorYButton, kModeAct);
-    case kHitCursorY.dot:
-      return Press(kTopicCursors, ALL_RibbonCursorYButton, kModeToggleShown);
-    case kHitCursorSlope.ribbon:
-    case kHitCursorSlope.panel:
-      return Press(kTopicCursors, ALL_RibbonCursorSlopeButton, kModeAct);
-    case kHitCursorSlope.dot:
-      return Press(kTopicCursors, ALL_RibbonCursorSlopeButton, kModeToggleShown);
-    case kHitKeyX.panel:
-      return Press(kTopicCursors, ALL_RibbonKeyXButton, kModeAct);
-    case kHitKeyY.panel:
-      return Press(kTopicCursors, ALL_RibbonKeyYButton, kModeAct);
-    case kHitKeyLarge.panel:
-      return Press(kTopicCursors, ALL_RibbonKeyLargeButton, kModeAct);
-    case kHitKeyOrder.panel:
-      return Press(kTopicCursors, ALL_RibbonKeyOrderButton, kModeAct);
-    case kHitGraphKeys.dot:
-      return Press(kTopicCursors, ALL_RibbonGraphKeysButton, kModeToggleShown);
-    case kHitGraphKeys.panel:
-      return Press(kTopicCursors, ALL_RibbonGraphKeysButton, kModeAct);
-    case kHitCursorMeas.dot:   // no dot is drawn; the id acts like the item
-    case kHitCursorMeas.panel:
-      return Press(kTopicCursors, ALL_RibbonCursorMeasButton, kModeAct);
+int64_t ToggleCrosshair(int64_t) { return ALL_ToggleCrosshair(); }
 
-    // --- Connect
-    case kHitConnect.ribbon:
-    case kHitConnect.panel:
-      return PressConnect(p);
+int64_t PressRunStop(int64_t) {
+  const CommandProfile& p = ALL_ActiveCommandProfile();
+  if (p.runStop != nullptr) return p.runStop();
+  return ALL_PressRecordRunStop(p);
+}
 
-    // --- Run/Stop, Pause and the session browser
-    case kHitRunStop.ribbon:
-    case kHitRunStop.panel:
-      if (p.runStop != nullptr) {
-        p.runStop();
-      } else {
-        ALL_PressRecordRunStop(p);
-      }
-      return true;
-    case kHitPause.ribbon:
-    case kHitPause.panel:
-      ALL_PressRecordPause(p);
-      return true;
-    case kHitSessionTile.left():
-    case kHitSessionTile.right():
-    case kHitSessionTile.value():
-    case kHitSessionTile.aboveLeft():
-    case kHitSessionTile.aboveRight():
-    case kHitSessionTile.belowLeft():
-    case kHitSessionTile.belowRight():
-      ALL_PressSessionTile(id);
-      return true;
+int64_t PressPause(int64_t) { return ALL_PressRecordPause(ALL_ActiveCommandProfile()); }
 
-    // --- HV and the curve tracer's measurement buttons
-    case kHitHv.ribbon:
-    case kHitHv.panel:
-      return PressHighVoltage(p);
-    case kHitHfeGm.ribbon:
-    case kHitHfeGm.panel:
-      return Press(kTopicHfeGm, ALL_RibbonHfeGmButton, kModeAct);
-    case kHitHfeGm.dot:
-      return Press(kTopicHfeGm, ALL_RibbonHfeGmButton, kModeToggleShown);
-    case kHitEarly.ribbon:
-    case kHitEarly.panel:
-      return Press(kTopicEarly, ALL_RibbonEarlyButton, kModeAct);
-    case kHitEarly.dot:
-      return Press(kTopicEarly, ALL_RibbonEarlyButton, kModeToggleShown);
-    case kHitBitStep.ribbon:
-    case kHitBitStep.panel:
-      return Press(kTopicStepGenerator, ALL_RibbonBitStepButton, kModeAct);
-    case kHitBitStep.dot:
-      return Press(kTopicStepGenerator, ALL_RibbonBitStepButton, kModeToggleShown);
+// --- building the table
 
-    default:
-      return false;
+constexpr CommandEntry On(int64_t id, int64_t topic, int64_t (*action)(int64_t)) {
+  return {.firstId = id, .lastId = id, .topic = topic, .action = action};
+}
+
+// A shared button: ribbon button and panel item act, the dot flips the shown flag (an
+// id of 0 is no id: a press never carries it).
+template <RibbonButtonProcedure* Button>
+constexpr std::array<CommandEntry, 3> SharedButton(ButtonHitIds ids, int64_t topic) {
+  return {{On(ids.ribbon, topic, Act<Button>), On(ids.panel, topic, Act<Button>),
+           On(ids.dot, topic, ToggleShown<Button>)}};
+}
+
+// Both ids of a button whose ribbon button and panel item do the same.
+constexpr std::array<CommandEntry, 2> Both(ButtonHitIds ids, int64_t topic,
+                                           int64_t (*action)(int64_t)) {
+  return {{On(ids.ribbon, topic, action), On(ids.panel, topic, action)}};
+}
+
+constexpr std::array<CommandEntry, 3> Cursor(CursorHitIds ids) {
+  return {{On(ids.nudgeDown(), -1, NudgeDown), On(ids.nudgeUp(), -1, NudgeUp),
+           On(ids.label(), -1, PressCursorLabel)}};
+}
+
+constexpr std::array<CommandEntry, 1> Single(int64_t id, int64_t topic,
+                                             int64_t (*action)(int64_t)) {
+  return {{On(id, topic, action)}};
+}
+
+template <size_t... N>
+constexpr auto Join(const std::array<CommandEntry, N>&... parts) {
+  std::array<CommandEntry, (N + ...)> all{};
+  size_t at = 0;
+  ((std::copy(parts.begin(), parts.end(), all.begin() + static_cast<std::ptrdiff_t>(at)), at += N),
+   ...);
+  return all;
+}
+
+// The actions that belong to no family, by hit id.
+constexpr auto kSharedCommands = Join(
+    // exports and setups
+    SharedButton<ALL_RibbonPngButton>(kHitPng, kTopicPng),
+    Single(kHitCsv.ribbon, kTopicCsv, PressCsvRibbon),
+    SharedButton<ALL_RibbonCsvButton>({0, kHitCsv.panel, kHitCsv.dot}, kTopicCsv),
+    SharedButton<ALL_RibbonSaveSetupButton>(kHitSaveSetup, kTopicSetups),
+    SharedButton<ALL_RibbonLoadSetupButton>(kHitLoadSetup, kTopicSetups),
+    // Settings, Help, Advanced, Info, Comms, logo
+    Both(kHitSettings, -1, PressSettings),
+    Both(kHitHelp, -1, PressHelp),
+    Both(kHitAdvanced, -1, PressAdvanced),
+    SharedButton<ALL_RibbonInfoButton>(kHitInfo, kTopicSweepSettings),
+    Single(kHitComms.dot, kTopicConnection, ToggleShown<ALL_RibbonCommsButton>),
+    Single(kHitComms.panel, kTopicConnection, PressCommsItem),
+    Single(kHitComms.ribbon, -1, TakePress),
+    Single(kHitLogo.panel, -1, Act<ALL_RibbonLogoButton>),
+    // the graph's cursors, drag grips and crosshair
+    Cursor(kHitCursorXA), Cursor(kHitCursorXB), Cursor(kHitCursorYA), Cursor(kHitCursorYB),
+    Single(kHitOverviewMarkerA, -1, StartDrag<&OverviewMarkerA>),
+    Single(kHitOverviewMarkerB, -1, StartDrag<&OverviewMarkerB>),
+    Single(kHitSubGraphSplitter, -1, StartDrag<&SubGraphSplitter>),
+    Single(kHitCrosshair, -1, ToggleCrosshair),
+    // cursor and key buttons (Cursor Meas draws no dot: its dot id acts like the item)
+    SharedButton<ALL_RibbonCursorXButton>(kHitCursorX, kTopicCursors),
+    SharedButton<ALL_RibbonCursorYButton>(kHitCursorY, kTopicCursors),
+    SharedButton<ALL_RibbonCursorSlopeButton>(kHitCursorSlope, kTopicCursors),
+    SharedButton<ALL_RibbonKeyXButton>(kHitKeyX, kTopicCursors),
+    SharedButton<ALL_RibbonKeyYButton>(kHitKeyY, kTopicCursors),
+    SharedButton<ALL_RibbonKeyLargeButton>(kHitKeyLarge, kTopicCursors),
+    SharedButton<ALL_RibbonKeyOrderButton>(kHitKeyOrder, kTopicCursors),
+    SharedButton<ALL_RibbonGraphKeysButton>(kHitGraphKeys, kTopicCursors),
+    SharedButton<ALL_RibbonCursorMeasButton>({0, kHitCursorMeas.panel, 0}, kTopicCursors),
+    Single(kHitCursorMeas.dot, kTopicCursors, Act<ALL_RibbonCursorMeasButton>),
+    // Connect
+    Both(kHitConnect, kTopicConnection, PressConnect),
+    // Run/Stop, Pause and the session browser
+    Both(kHitRunStop, -1, PressRunStop),
+    Both(kHitPause, -1, PressPause),
+    std::array<CommandEntry, 1>{{{.firstId = kHitSessionTile.left(),
+                                  .lastId = kHitSessionTile.belowRight(),
+                                  .action = ALL_PressSessionTile}}},
+    // HV and the curve tracer's measurement buttons
+    Both(kHitHv, kTopicHighVoltage, PressHighVoltage),
+    SharedButton<ALL_RibbonHfeGmButton>(kHitHfeGm, kTopicHfeGm),
+    SharedButton<ALL_RibbonEarlyButton>(kHitEarly, kTopicEarly),
+    SharedButton<ALL_RibbonBitStepButton>(kHitBitStep, kTopicStepGenerator));
+
+// Two entries for one id would leave the second unreachable.
+constexpr bool EachIdOnce() {
+  for (size_t i = 0; i < kSharedCommands.size(); ++i) {
+    for (size_t j = i + 1; j < kSharedCommands.size(); ++j) {
+      const CommandEntry& a = kSharedCommands[i];
+      const CommandEntry& b = kSharedCommands[j];
+      if (a.lastId == 0 || b.lastId == 0) continue;
+      if (a.firstId <= b.lastId && b.firstId <= a.lastId) return false;
+    }
   }
+  return true;
 }
+static_assert(EachIdOnce());
 
 }  // namespace
 
@@ -289,7 +265,8 @@ const CommandProfile& ALL_ActiveCommandProfile() {
 int64_t ALL_HandleHitAreaClick() {
   const int64_t id = HitAreaUnderMouse;
   const CommandProfile& profile = ALL_ActiveCommandProfile();
-  if (id != 0 && !RunSharedCommand(id, profile) && profile.familyCommand != nullptr) {
+  if (id != 0 && ALL_RunCommandTable(kSharedCommands, id) == 0 &&
+      profile.familyCommand != nullptr) {
     profile.familyCommand(id);
   }
   HitAreaUnderMouse = 0;

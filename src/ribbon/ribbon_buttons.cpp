@@ -197,16 +197,13 @@ int64_t ALL_RibbonPngButton(int64_t output, int64_t mode, int64_t x, int64_t y, 
     case kModeAct:
       ALL_CapturePng();
       break;
-    case kModePanel: {
+    case kModePanel:
+    case kModeToggleShown: {
       const bool busy = ALL_RibbonBusy(kBusyPng);
-      ALL_DrawPanelButton(output, item.at, w, h, kRibbonIdPng, busy ? 2175 : 2292,
-                          busy ? std::string("Capturing") : UiText.PngCapture, P().controlText,
-                          true);
+      ALL_RunPanelModes(mode, output, item.at, w, h, kRibbonIdPng, busy ? 2175 : 2292,
+                        busy ? std::string("Capturing") : UiText.PngCapture, P().controlText);
       break;
     }
-    case kModeToggleShown:
-      ALL_ToggleRibbonShown(kRibbonIdPng);
-      break;
     default:
       break;
   }
@@ -233,15 +230,13 @@ int64_t ALL_RibbonCsvButton(int64_t output, int64_t mode, int64_t x, int64_t y, 
     case kModeAct:
       ALL_ExportRunCsv();
       break;
-    case kModePanel: {
+    case kModePanel:
+    case kModeToggleShown: {
       const bool busy = ALL_RibbonBusy(kBusyCsv);
-      ALL_DrawPanelButton(output, item.at, w, h, kRibbonIdCsv, busy ? 2149 : 2268,
-                          busy ? UiText.Exporting : UiText.CsvExport, P().controlText, true);
+      ALL_RunPanelModes(mode, output, item.at, w, h, kRibbonIdCsv, busy ? 2149 : 2268,
+                        busy ? UiText.Exporting : UiText.CsvExport, P().controlText);
       break;
     }
-    case kModeToggleShown:
-      ALL_ToggleRibbonShown(kRibbonIdCsv);
-      break;
     default:
       break;
   }
@@ -269,11 +264,9 @@ int64_t ALL_RibbonSaveSetupButton(int64_t output, int64_t mode, int64_t x, int64
       ALL_SaveSetupFromRibbon();
       break;
     case kModePanel:
-      ALL_DrawPanelButton(output, item.at, w, h, kRibbonIdSaveSetup, 2270, UiText.SaveSetup,
-                          P().controlText, true);
-      break;
     case kModeToggleShown:
-      ALL_ToggleRibbonShown(kRibbonIdSaveSetup);
+      ALL_RunPanelModes(mode, output, item.at, w, h, kRibbonIdSaveSetup, 2270, UiText.SaveSetup,
+                        P().controlText);
       break;
     default:
       break;
@@ -302,11 +295,9 @@ int64_t ALL_RibbonLoadSetupButton(int64_t output, int64_t mode, int64_t x, int64
       ALL_LoadSetupFromRibbon();
       break;
     case kModePanel:
-      ALL_DrawPanelButton(output, item.at, w, h, kRibbonIdLoadSetup, 2272, UiText.LoadSetup,
-                          P().controlText, true);
-      break;
     case kModeToggleShown:
-      ALL_ToggleRibbonShown(kRibbonIdLoadSetup);
+      ALL_RunPanelModes(mode, output, item.at, w, h, kRibbonIdLoadSetup, 2272, UiText.LoadSetup,
+                        P().controlText);
       break;
     default:
       break;

@@ -82,11 +82,9 @@ int64_t CursorButton(const CursorAxis& axis, int64_t output, int64_t mode, int64
       ApplyCursorMode(axis);
       break;
     case kModePanel:
-      ALL_DrawPanelButton(output, item.at, w, h, axis.panelId, axis.panelImage0 + axis.mode->Mode,
-                          caption, P().controlText, true);
-      break;
     case kModeToggleShown:
-      ALL_ToggleRibbonShown(axis.panelId);
+      ALL_RunPanelModes(mode, output, item.at, w, h, axis.panelId,
+                        axis.panelImage0 + axis.mode->Mode, caption, P().controlText);
       break;
     default:
       break;
@@ -160,11 +158,9 @@ int64_t MeasurementButton(const MeasureButton& b, int64_t* toggle, int64_t outpu
       *toggle = ALL_IsZero(*toggle);
       break;
     case kModePanel:
-      ALL_DrawPanelButton(output, item.at, w, h, b.panelId,
-                          *toggle != 0 ? b.firstImage + 5 : b.firstImage + 3, b.caption, text, true);
-      break;
     case kModeToggleShown:
-      ALL_ToggleRibbonShown(b.panelId);
+      ALL_RunPanelModes(mode, output, item.at, w, h, b.panelId,
+                        *toggle != 0 ? b.firstImage + 5 : b.firstImage + 3, b.caption, text);
       break;
     default:
       break;
@@ -220,16 +216,14 @@ int64_t ALL_RibbonCursorSlopeButton(int64_t output, int64_t mode, int64_t x, int
         if (CursorSlopeActive == 1) CursorMeasurements = 1;
       }
       break;
-    case kModePanel: {
+    case kModePanel:
+    case kModeToggleShown: {
       const bool pairs = BothAxesHavePairs();
       const int64_t image = !pairs ? 2249 : (CursorSlopeActive != 0 ? 2250 : 2248);
-      ALL_DrawPanelButton(output, item.at, w, h, kRibbonIdCursorSlope, image, UiText.Slope,
-                          pairs ? P().controlText : P().controlTextDim, true);
+      ALL_RunPanelModes(mode, output, item.at, w, h, kRibbonIdCursorSlope, image, UiText.Slope,
+                        pairs ? P().controlText : P().controlTextDim);
       break;
     }
-    case kModeToggleShown:
-      ALL_ToggleRibbonShown(kRibbonIdCursorSlope);
-      break;
     default:
       break;
   }
@@ -311,15 +305,13 @@ int64_t ALL_RibbonBitStepButton(int64_t output, int64_t mode, int64_t x, int64_t
     case kModeAct:
       BitStepMode = ALL_IsZero(BitStepMode);
       break;
-    case kModePanel: {
+    case kModePanel:
+    case kModeToggleShown: {
       const bool shown = RibbonShown[kRibbonIdBitStep] != 0;
-      ALL_DrawPanelButton(output, item.at, w, h, kRibbonIdBitStep, shown ? 2327 : 2326, "Bit Step",
-                          shown ? P().controlTextDim : P().controlText, true);
+      ALL_RunPanelModes(mode, output, item.at, w, h, kRibbonIdBitStep, shown ? 2327 : 2326,
+                        "Bit Step", shown ? P().controlTextDim : P().controlText);
       break;
     }
-    case kModeToggleShown:
-      ALL_ToggleRibbonShown(kRibbonIdBitStep);
-      break;
     default:
       break;
   }
@@ -369,11 +361,9 @@ int64_t ALL_RibbonInfoButton(int64_t output, int64_t mode, int64_t x, int64_t y,
       if (MetadataOverlayMode >= kOverlayModes || MetadataOverlayMode < 0) MetadataOverlayMode = 0;
       break;
     case kModePanel:
-      ALL_DrawPanelButton(output, item.at, w, h, kRibbonIdInfo, corner ? 2355 + v : 2359,
-                          corner ? "Info" : "Info Off", P().controlText, true);
-      break;
     case kModeToggleShown:
-      ALL_ToggleRibbonShown(kRibbonIdInfo);
+      ALL_RunPanelModes(mode, output, item.at, w, h, kRibbonIdInfo, corner ? 2355 + v : 2359,
+                        corner ? "Info" : "Info Off", P().controlText);
       break;
     default:
       break;

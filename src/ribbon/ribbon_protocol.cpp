@@ -141,6 +141,18 @@ int64_t ALL_DrawPanelButton(int64_t output, const RibbonItem& at, int64_t areaWi
   return 0;
 }
 
+int64_t ALL_RunPanelModes(int64_t mode, int64_t output, const RibbonItem& at, int64_t areaWidth,
+                          int64_t areaHeight, int64_t panelId, int64_t image,
+                          std::string_view caption, int64_t textColour) {
+  if (mode == kModePanel) {
+    ALL_DrawPanelButton(output, at, areaWidth, areaHeight, panelId, image, caption, textColour,
+                        true);
+  } else if (mode == kModeToggleShown) {
+    ALL_ToggleRibbonShown(panelId);
+  }
+  return 0;
+}
+
 int64_t ALL_DrawSelfDrawnButton(int64_t output, const RibbonItem& at, int64_t panelId,
                                 int64_t image, std::string_view caption) {
   const int64_t x = at.x, y = at.y;

@@ -113,6 +113,13 @@ int64_t ALL_DrawPanelButton(int64_t output, const RibbonItem& at, int64_t areaWi
                             int64_t areaHeight, int64_t panelId, int64_t image,
                             std::string_view caption, int64_t textColour, bool hideable);
 
+// Modes 8 and 9 of a painter button that can be hidden, written once: mode 8 draws its
+// panel item with the look given (ALL_DrawPanelButton, dot included), mode 9 flips its
+// shown flag (ALL_ToggleRibbonShown). Any other mode does nothing. Returns 0.
+int64_t ALL_RunPanelModes(int64_t mode, int64_t output, const RibbonItem& at, int64_t areaWidth,
+                          int64_t areaHeight, int64_t panelId, int64_t image,
+                          std::string_view caption, int64_t textColour);
+
 // Mode 8 of a self-drawn panel button (72 x 70, no dot): the image at the item, the
 // caption centred in controlText on a controlPaper strip 48 pixels below its top, two
 // controlPaper separators, and panelId over (x, y) .. (x + 72, y + 70) whether the

@@ -20,6 +20,7 @@
 #include "links/links_state.h"
 #include "links/serial_link.h"
 #include "links/service_thread.h"
+#include "tracer/trx_decode.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "support/program_folder.h"
@@ -31,7 +32,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int64_t kCom = 7;
 constexpr int64_t kLineBytesPerSecond = 115200 / 10;  // 8N1: ten bits per byte
-constexpr double kLinePacketsPerSecond = static_cast<double>(kLineBytesPerSecond) / kTrxPacketBytes;
+constexpr int64_t kFrameBytes = static_cast<int64_t>(kTrxFrameBytes);
+constexpr double kLinePacketsPerSecond = static_cast<double>(kLineBytesPerSecond) / kFrameBytes;
 constexpr auto kWindow = std::chrono::milliseconds(1000);
 
 sim::Bytes TrxPacket(int64_t k) {
@@ -101,7 +103,7 @@ void BM_StreamAtLineRate(benchmark::State& state) {
     const auto t0 = Clock::now();
     std::this_thread::sleep_for(kWindow);
     const double s = std::chrono::duration<double>(Clock::now() - t0).count();
-    handled += static_cast<double>(RxByteCount - rx0) / kTrxPacketBytes;
+    handled += static_cast<double>(RxByteCount - rx0) / kFrameBytes;
     streamed += static_cast<double>(link.Peer().PacketsStreamed() - sent0);
     seconds += s;
     state.SetIterationTime(s);
@@ -134,11 +136,11 @@ void BM_WorkOffBacklog(benchmark::State& state) {
     const int64_t rx0 = RxByteCount;
     const auto t0 = Clock::now();
     link.Peer().Send(burst);
-    while (RxByteCount - rx0 < kPackets * kTrxPacketBytes && Clock::now() - t0 < std::chrono::seconds(5)) {
+    while (RxByteCount - rx0 < kPackets * kFrameBytes && Clock::now() - t0 < std::chrono::seconds(5)) {
       std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     const double s = std::chrono::duration<double>(Clock::now() - t0).count();
-    packets += static_cast<double>(RxByteCount - rx0) / kTrxPacketBytes;
+    packets += static_cast<double>(RxByteCount - rx0) / kFrameBytes;
     seconds += s;
     state.SetIterationTime(s);
   }

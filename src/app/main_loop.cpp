@@ -84,18 +84,6 @@ bool IsButtonEvent() {
          WindowEvent == plat::kEventLeftDoubleClick;
 }
 
-void CollectPassTiming() {
-  bool (*timing)() = ALL_ActiveModelRow().Ops().passTiming;
-  if (timing == nullptr || !timing()) return;
-  const int64_t now = plat::ElapsedMs();
-  if (PWX_PerfPassStamp > 0) {
-    const int64_t period = now - PWX_PerfPassStamp;
-    PWX_PerfPeriodSum += period;
-    PWX_PerfSampleCount += 1;
-    if (period > PWX_PerfLastPass) PWX_PerfLastPass = period;
-  }
-  PWX_PerfPassStamp = now;
-}
 
 // The first redraw of a run loads the language (PreviousLanguage starts empty), and so
 // does the first redraw after the Settings window changed it.
@@ -160,7 +148,7 @@ int64_t ALL_DrainWindowEvents() {
 }
 
 int64_t ALL_RunMainLoopPass() {
-  CollectPassTiming();
+  if (void (*before)() = ALL_ActiveModelRow().Ops().beforePass; before != nullptr) before();
   ALL_DrainWindowEvents();
   ALL_RunPeriodicProcedure();
   plat::ReportRemoteStatus(ConnectionStatusText);   // only while a test drives the program

@@ -30,15 +30,6 @@ int64_t ChannelNicknameCount;
 int64_t PngNextNumber;
 int64_t CsvExportNumber;
 
-int64_t PWX_PerfPassStamp;
-int64_t PWX_PerfPeriodSum;
-int64_t PWX_PerfSampleCount;
-int64_t PWX_PerfLastPass;
-int64_t PWX_PerfRenderStart;
-int64_t PWX_PerfRenderSum;
-int64_t PWX_PerfBlockCount;
-int64_t PWX_PerfRenderMax;
-
 int64_t utcOffsetHours;
 
 namespace {
@@ -110,15 +101,6 @@ void ALL_ResetCoreState() {
 
   PngNextNumber = 0;
   CsvExportNumber = 0;
-
-  PWX_PerfPassStamp = 0;
-  PWX_PerfPeriodSum = 0;
-  PWX_PerfSampleCount = 0;
-  PWX_PerfLastPass = 0;
-  PWX_PerfRenderStart = 0;
-  PWX_PerfRenderSum = 0;
-  PWX_PerfBlockCount = 0;
-  PWX_PerfRenderMax = 0;
 
   FillPalettes();
 }

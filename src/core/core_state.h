@@ -75,16 +75,6 @@ extern int64_t ChannelNicknameCount;   // channels of the active model's table; 
 extern int64_t PngNextNumber;         // highest PNG export number in use
 extern int64_t CsvExportNumber;       // highest CSV export number in use
 
-// --- power-analyser timing statistics of the main loop, ms (main thread)
-extern int64_t PWX_PerfPassStamp;     // clock at the start of the previous pass; 0 before
-extern int64_t PWX_PerfPeriodSum;     // sum of pass periods
-extern int64_t PWX_PerfSampleCount;   // number of periods summed
-extern int64_t PWX_PerfLastPass;      // longest pass period seen
-extern int64_t PWX_PerfRenderStart;   // clock at the start of the current redraw
-extern int64_t PWX_PerfRenderSum;     // sum of redraw durations
-extern int64_t PWX_PerfBlockCount;    // number of redraws measured
-extern int64_t PWX_PerfRenderMax;     // longest redraw
-
 // Gives every global of this header its initial value (as noted; everything else 0
 // or empty) and fills both palettes. Main thread.
 void ALL_ResetCoreState();

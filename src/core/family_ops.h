@@ -34,9 +34,9 @@ struct FamilyOps {
   // Window whose gadget events the periodic procedure handles itself: the main loop's
   // drain stops at such an event and leaves it in WindowEvent. 0: none.
   int64_t gadgetEventWindow = 0;
-  // True while the main loop keeps its pass and redraw timing statistics; nullptr:
-  // never.
-  bool (*passTiming)() = nullptr;
+  // At the start of every main-loop pass (the pass-timing statistics); nullptr:
+  // nothing.
+  void (*beforePass)() = nullptr;
   // After every main-loop pass (the timing log line); nullptr: nothing.
   int64_t (*afterPass)() = nullptr;
   // The quit path, before the program's state goes away: ends the family's own worker

@@ -41,8 +41,8 @@ std::atomic<bool> gAnswered{false};
 // read or time out on its behalf and so drop the other link.
 std::atomic<bool> gComPortOwnsLink{false};
 
-// The largest read: a whole status frame and the largest framing shift.
-constexpr int64_t kMaxPacketRead = kTrxPacketBytes + kMaxPacketSkipBytes;
+// The largest read: the largest packet and the largest framing shift.
+constexpr int64_t kMaxPacketRead = kMaxLinkPacketBytes + kMaxPacketSkipBytes;
 
 const char* OpenErrorText(plat::SerialOpenError error) {
   switch (error) {
@@ -80,18 +80,6 @@ void DropLink(const LinkProfile* profile, const char* reason, int64_t kind) {
 }
 
 }  // namespace
-
-bool ALL_CheckTrxPacket(const uint8_t* packet) {
-  uint32_t sum = kTrxCheckBias;
-  for (int64_t i = 0; i < kTrxCheckOffset; i += 2) sum += ALL_ReadBe16(packet + i);
-  return static_cast<uint16_t>(sum) == ALL_ReadBe16(packet + kTrxCheckOffset);
-}
-
-bool ALL_CheckPkmPacket(const uint8_t* packet) {
-  uint32_t sum = 0;
-  for (int64_t i = 0; i < kPkmCheckOffset; ++i) sum += packet[i];
-  return static_cast<uint8_t>(sum) == packet[kPkmCheckOffset];
-}
 
 int64_t ALL_OpenComPort(int64_t port, int64_t baud) {
   // A service thread told to end must be gone first: it would otherwise keep the new
@@ -171,7 +159,7 @@ bool ALL_TakePacketRead(const LinkProfile& profile, const uint8_t* rx, int64_t g
 
 void ALL_ReadComPacket(const LinkProfile& profile) {
   const int64_t size = profile.packetBytes;
-  if (size <= 0 || size > kTrxPacketBytes || profile.checkPacket == nullptr) return;
+  if (size <= 0 || size > kMaxLinkPacketBytes || profile.checkPacket == nullptr) return;
 
   if (status_USB != 1 || !gComPortOwnsLink) return;
   if (!ALL_IsComPortOpen()) {

@@ -1,12 +1,8 @@
-// The serial link of the curve tracer, the picoammeters and the power analyser PWX70:
-// the port (object kComPortObject, opened as "COM" + number), the 250 ms poll, the
-// fixed-size packet reader with its framing shift, and the 2000 ms watchdog. The
-// service thread that runs them is in service_thread.h.
-//
-//   Packets the reader checks (what the fields mean belongs to the families):
-//     "TRX" status frame, 32 bytes: bytes 0..29 as 15 big-endian words;
-//           (sum of the words + 0x5555) mod 65536 == big-endian word of bytes 30-31
-//     "PKM" packet, 16 bytes: (sum of bytes 0..14) mod 256 == byte 15
+// The serial link of the serial instrument families: the port (object kComPortObject,
+// opened as "COM" + number), the 250 ms poll, the fixed-size packet reader with its
+// framing shift, and the 2000 ms watchdog. The service thread that runs them is in
+// service_thread.h. A packet's size and check are the family's, beside its decoder,
+// and reach the reader through the model's link profile (link_profile.h).
 #pragma once
 #include <cstdint>
 
@@ -17,21 +13,10 @@ constexpr int64_t kComPortObject = 29;       // the link's serial port object
 constexpr int64_t kServiceBaud = 115200;     // every caller opens at this rate
 constexpr int64_t kPollIntervalMs = 250;
 constexpr int64_t kPacketTimeoutMs = 2000;   // watchdog: strictly more drops the link
-constexpr int64_t kTrxPacketBytes = 32;
-constexpr int64_t kPkmPacketBytes = 16;
-constexpr int64_t kTrxCheckOffset = 30;      // check word, bytes 30-31
-constexpr int64_t kPkmCheckOffset = 15;      // check byte
-constexpr uint16_t kTrxCheckBias = 0x5555;
+// The largest packet a profile may name: PacketBytes holds a whole one.
+constexpr int64_t kMaxLinkPacketBytes = kPacketByteSlots - 1;
 constexpr int64_t kMaxPacketSkipBytes = 16;
 constexpr int64_t kBadPacketsPerShift = 2;   // bad packets that move the framing one byte
-static_assert(kTrxPacketBytes < kPacketByteSlots && kPkmPacketBytes < kPacketByteSlots,
-              "PacketBytes holds a whole packet");
-static_assert(kTrxCheckOffset + 2 == kTrxPacketBytes && kPkmCheckOffset + 1 == kPkmPacketBytes,
-              "the check closes the packet");
-
-// Checks of one whole packet (32 and 16 bytes). Pure.
-bool ALL_CheckTrxPacket(const uint8_t* packet);
-bool ALL_CheckPkmPacket(const uint8_t* packet);
 
 // The packet reader's framing, apart from the port: the skip bytes still owed to the
 // framing shift and the bad packets counted towards the next shift.

@@ -59,11 +59,15 @@ void DecodeChannel(uint32_t raw, int64_t adcMode, int64_t range, int64_t averagi
 
 }  // namespace
 
-bool PKM_ParseStatusPacket(const uint8_t* p, size_t n, PkmPacket* out) {
-  if (p == nullptr || n != kPkmPacketSize) return false;
+bool PKM_CheckStatusPacket(const uint8_t* p) {
   uint32_t sum = 0;
   for (size_t i = 0; i < kPkmSumAt; ++i) sum += p[i];
-  if (static_cast<uint8_t>(sum) != p[kPkmSumAt]) return false;
+  return static_cast<uint8_t>(sum) == p[kPkmSumAt];
+}
+
+bool PKM_ParseStatusPacket(const uint8_t* p, size_t n, PkmPacket* out) {
+  if (p == nullptr || n != kPkmPacketSize) return false;
+  if (!PKM_CheckStatusPacket(p)) return false;
   out->status = ALL_ReadBe16(p + kPkmStatusAt);
   out->calWord = ALL_ReadBe16(p + kPkmCalWordAt);
   out->ch1Raw = ReadBe24(p + kPkmCh1CodeAt);

@@ -37,6 +37,10 @@ struct PkmPacket {
   uint32_t ch2Raw = 0;
 };
 
+// The check of one whole packet of kPkmPacketSize: the sum byte (the link profile's
+// packet check). Pure.
+bool PKM_CheckStatusPacket(const uint8_t* p);
+
 // Reads the fields of one packet: false when n is not 16 or the sum does not match.
 // Pure.
 bool PKM_ParseStatusPacket(const uint8_t* p, size_t n, PkmPacket* out);

@@ -2,6 +2,7 @@
 #include "picoammeter/pkm_link.h"
 
 #include "links/serial_link.h"
+#include "picoammeter/pkm_decode.h"
 #include "picoammeter/pkm_state.h"
 
 namespace {
@@ -19,5 +20,7 @@ void SwitchOutputOff() {
 
 }  // namespace
 
-const LinkProfile kPkmLinkProfile{"PKM packets", kPkmPacketBytes, ALL_CheckPkmPacket, true,
+static_assert(kPkmPacketSize <= kMaxLinkPacketBytes, "PacketBytes holds a whole packet");
+
+const LinkProfile kPkmLinkProfile{"PKM packets", kPkmPacketSize, PKM_CheckStatusPacket, true,
                                   DecodePacket, nullptr, SwitchOutputOff, nullptr, false};

@@ -2,6 +2,7 @@
 #include "power/pwx_family_ops.h"
 
 #include "core/core_state.h"
+#include "power/pwx_state.h"
 #include "core/model_row.h"
 #include "graph/axis_scale.h"
 #include "platform/clock.h"
@@ -43,7 +44,18 @@ void Redraw() {
   }
 }
 
-bool PassTiming() { return HasOwnDisplay() && PWX_TimingStatsOn(); }
+// The main loop's pass periods, while the statistics are on.
+void CollectPassTiming() {
+  if (!HasOwnDisplay() || !PWX_TimingStatsOn()) return;
+  const int64_t now = plat::ElapsedMs();
+  if (PWX_PerfPassStamp > 0) {
+    const int64_t period = now - PWX_PerfPassStamp;
+    PWX_PerfPeriodSum += period;
+    PWX_PerfSampleCount += 1;
+    if (period > PWX_PerfLastPass) PWX_PerfLastPass = period;
+  }
+  PWX_PerfPassStamp = now;
+}
 
 // The PWX700 keeps no sessions to show.
 int64_t LoadSession(std::string_view path) {
@@ -67,7 +79,7 @@ const FamilyOps kPwxFamilyOps = {
     .buildRibbon = PWX_BuildModelRibbon,
     .takeCloseRequest = PWX_TakeCloseRequest,
     .gadgetEventWindow = kPwxSettingsWindow,
-    .passTiming = PassTiming,
+    .beforePass = CollectPassTiming,
     .afterPass = AfterPass,
     .loadSession = LoadSession,
     .afterSwitch = AfterSwitch,

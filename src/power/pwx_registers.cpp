@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "core/core_state.h"
+#include "core/model_row.h"
 #include "core/settings.h"
 #include "links/links_state.h"
 #include "links/register_frames.h"
@@ -46,12 +47,10 @@ int64_t IndexOrReset(int64_t* gainCode) {
   return 0;
 }
 
-// The COM port configured for the active model.
+// The COM port setting the active model's row names (the curve tracer's for none).
 int64_t ModelComPort() {
-  if (activeInstrument == "PWX70") return pwxComPort;
-  if (activeInstrument == "PKM600") return pkm600ComPort;
-  if (activeInstrument == "PKM620") return pkm620ComPort;
-  return trx803ComPort;
+  const int64_t* port = ALL_ActiveModelRow().comPort;
+  return port != nullptr ? *port : trx803ComPort;
 }
 
 void SendOne(int64_t address) { ALL_WriteRegisters(address, 1, 1); }

@@ -139,6 +139,14 @@ int64_t PWX_PerfTimeSum;
 int64_t PWX_PerfSum;
 int64_t PWX_PerfPeak;
 int64_t PWX_PerfLastLog;
+int64_t PWX_PerfPassStamp;
+int64_t PWX_PerfPeriodSum;
+int64_t PWX_PerfSampleCount;
+int64_t PWX_PerfLastPass;
+int64_t PWX_PerfRenderStart;
+int64_t PWX_PerfRenderSum;
+int64_t PWX_PerfBlockCount;
+int64_t PWX_PerfRenderMax;
 
 namespace {
 
@@ -256,6 +264,14 @@ void ResetSelectionsAndSynth() {
   PWX_PerfSum = 0;
   PWX_PerfPeak = 0;
   PWX_PerfLastLog = 0;
+  PWX_PerfPassStamp = 0;
+  PWX_PerfPeriodSum = 0;
+  PWX_PerfSampleCount = 0;
+  PWX_PerfLastPass = 0;
+  PWX_PerfRenderStart = 0;
+  PWX_PerfRenderSum = 0;
+  PWX_PerfBlockCount = 0;
+  PWX_PerfRenderMax = 0;
 }
 
 }  // namespace

@@ -202,8 +202,7 @@ extern double PWX_SynthColumn5[kPwxSynthSlots];
 extern double PWX_SynthColumn6[kPwxSynthSlots];
 extern double PWX_SynthColumn7[kPwxSynthSlots];
 
-// --- timing statistics, ms (main thread; the loop and redraw groups are the main
-// loop's, see core_state.h)
+// --- timing statistics, ms (main thread)
 extern int64_t PWX_MutexWaitTime;       // wait for CommsMutex in the last PWX70 pass
 extern int64_t PWX_PerfStepSum;         // sum of those waits
 extern int64_t PWX_PerfMaxTime;         // longest wait
@@ -211,4 +210,14 @@ extern int64_t PWX_BlockProcessTime;    // processing time of the last block
 extern int64_t PWX_PerfTimeSum;         // sum of block processing times
 extern int64_t PWX_PerfSum;             // blocks timed
 extern int64_t PWX_PerfPeak;            // longest block processing time
-extern int64_t PWX_PerfLastLog;         // clock at the last reset of the statistics
+extern int64_t PWX_PerfLastLog;
+// The main loop's pass and redraw timings, taken while PWX_TimingStatsFlag is 1 by
+// the family's beforePass and redraw hooks, ms (main thread).
+extern int64_t PWX_PerfPassStamp;     // clock at the start of the previous pass; 0 before
+extern int64_t PWX_PerfPeriodSum;     // sum of pass periods
+extern int64_t PWX_PerfSampleCount;   // number of periods summed
+extern int64_t PWX_PerfLastPass;      // longest pass period seen
+extern int64_t PWX_PerfRenderStart;   // clock at the start of the current redraw
+extern int64_t PWX_PerfRenderSum;     // sum of redraw durations
+extern int64_t PWX_PerfBlockCount;    // number of redraws measured
+extern int64_t PWX_PerfRenderMax;     // longest redraw         // clock at the last reset of the statistics

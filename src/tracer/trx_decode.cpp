@@ -87,6 +87,12 @@ void StoreSample(uint16_t status, const TrxReadings& r) {
 
 }  // namespace
 
+bool TRX_CheckStatusFrame(const uint8_t* p) {
+  uint32_t sum = kTrxFrameCheckBias;
+  for (size_t i = 0; i < kTrxFrameCheckOffset; i += 2) sum += ALL_ReadBe16(p + i);
+  return static_cast<uint16_t>(sum) == ALL_ReadBe16(p + kTrxFrameCheckOffset);
+}
+
 bool TRX_ParseStatusFrame(const uint8_t* p, size_t n, TrxStatusFrame* out) {
   if (p == nullptr || out == nullptr || n != kTrxFrameBytes) return false;
   out->status = ALL_ReadBe16(p + kTrxStatusOffset);

@@ -14,7 +14,8 @@
 //     bytes 12-15  VR sum, signed 32 bits
 //     bytes 16-19  base/gate-voltage sum (VB), signed 32 bits
 //     bytes 20-29  not used
-//     bytes 30-31  check word (tested by the serial link before decoding)
+//     bytes 30-31  check word (TRX_CheckStatusFrame, run by the serial link before
+//                  decoding)
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +30,9 @@ constexpr size_t kTrxVbSumOffset = 16;
 constexpr size_t kTrxFrameCheckOffset = 30;
 static_assert(kTrxVbSumOffset + 4 <= kTrxFrameCheckOffset, "the sums lie before the unused bytes");
 static_assert(kTrxFrameCheckOffset + 2 == kTrxFrameBytes, "the check word closes the frame");
+
+// The check word: (sum of the 15 big-endian words of bytes 0..29 + 0x5555) mod 65536.
+constexpr uint16_t kTrxFrameCheckBias = 0x5555;
 
 constexpr uint16_t kTrxRunStateMask = 0x0003;
 constexpr uint16_t kTrxHvOnBit = 0x0004;
@@ -70,6 +74,10 @@ struct TrxReadings {
   double vc = 0.0, vr = 0.0, vb = 0.0, ic = 0.0;
   bool icValid = false;
 };
+
+// The check of one whole status frame of kTrxFrameBytes (the link profile's packet
+// check). Pure.
+bool TRX_CheckStatusFrame(const uint8_t* p);
 
 // Reads the fields of a status frame from p[0..n-1]. False (out untouched) when n is
 // not 32 or p is null; the check word is not tested here. Pure.

@@ -21,5 +21,7 @@ void LinkLost(const char* /*reason*/) { TRX_HvOn = 0; }
 
 }  // namespace
 
-const LinkProfile kTrxLinkProfile{"TRX803 status frames", kTrxPacketBytes, ALL_CheckTrxPacket,
+static_assert(kTrxFrameBytes <= kMaxLinkPacketBytes, "PacketBytes holds a whole frame");
+
+const LinkProfile kTrxLinkProfile{"TRX803 status frames", kTrxFrameBytes, TRX_CheckStatusFrame,
                                   false, DecodePacket, nullptr, SwitchOutputOff, LinkLost, false};

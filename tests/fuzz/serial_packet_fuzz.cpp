@@ -7,6 +7,8 @@
 
 #include "links/link_profile.h"
 #include "links/serial_link.h"
+#include "picoammeter/pkm_decode.h"
+#include "tracer/trx_decode.h"
 
 namespace {
 
@@ -18,7 +20,7 @@ void ReadStream(const LinkProfile& profile, const uint8_t* data, size_t size, si
     arrived = std::min(size, arrived + arrival);
     const int64_t queued = static_cast<int64_t>(arrived - taken);
     const int64_t want = ALL_PacketReadLength(profile.packetBytes, queued, framing);
-    if (want < 0 || want > queued || want > kTrxPacketBytes + kMaxPacketSkipBytes) std::abort();
+    if (want < 0 || want > queued || want > kMaxLinkPacketBytes + kMaxPacketSkipBytes) std::abort();
     if (want == 0) {
       if (arrived == size) break;  // the rest is less than a packet: it waits for more
       continue;
@@ -35,9 +37,9 @@ void ReadStream(const LinkProfile& profile, const uint8_t* data, size_t size, si
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const size_t arrival = 1 + data[0] % 64;
-  const LinkProfile trx{"fuzz TRX", kTrxPacketBytes, ALL_CheckTrxPacket, false, nullptr, nullptr,
+  const LinkProfile trx{"fuzz TRX", kTrxFrameBytes, TRX_CheckStatusFrame, false, nullptr, nullptr,
                         nullptr, nullptr, false};
-  const LinkProfile pkm{"fuzz PKM", kPkmPacketBytes, ALL_CheckPkmPacket, true, nullptr, nullptr,
+  const LinkProfile pkm{"fuzz PKM", kPkmPacketSize, PKM_CheckStatusPacket, true, nullptr, nullptr,
                         nullptr, nullptr, false};
   ReadStream(trx, data + 1, size - 1, arrival);
   ReadStream(pkm, data + 1, size - 1, arrival);

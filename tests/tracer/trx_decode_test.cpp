@@ -183,6 +183,20 @@ TEST_F(TracerDecodeTest, CopyTakesNewEntriesAndTheLastOneAgain) {
   EXPECT_EQ(TRX_RunIC_A[3][4], 0.5);
 }
 
+// The check word the serial link tests: a hand-computed frame passes, a change of any
+// byte (words and check word alike) fails.
+TEST(TracerFrameCheck, SumOfTheWordsPlusBiasClosesTheFrame) {
+  Frame f = MakeFrame(0x0102, 0x03040506, 0, 0, 0);
+  // 0x0102 + 0x0304 + 0x0506 + 0x5555 = 0x5F61
+  f[30] = 0x5F, f[31] = 0x61;
+  EXPECT_TRUE(TRX_CheckStatusFrame(f.data()));
+  for (const size_t at : {size_t{0}, size_t{5}, size_t{29}, size_t{30}, size_t{31}}) {
+    Frame bad = f;
+    bad[at] ^= 0x01;
+    EXPECT_FALSE(TRX_CheckStatusFrame(bad.data())) << "byte " << at;
+  }
+}
+
 TEST(TracerFrameParse, RejectsWhatIsNotAFrame) {
   const Frame f = MakeFrame(0x1234, 1, 2, 3, 4, 0x4142);
   TrxStatusFrame out;

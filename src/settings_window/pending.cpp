@@ -1,26 +1,12 @@
 // Placeholders of the Settings pages still to be built: each logs "not built: NAME"
 // once, when its page is first set up, and shows an empty page.
-#include <string>
-
-#include "core/log.h"
+#include "core/not_built.h"
 #include "settings_window/pending_pages.h"
 
-namespace {
-
-int64_t NotBuilt(bool& logged, const char* name, std::string_view mode) {
-  if (!logged && mode == "setup") {
-    logged = true;
-    ALL_WriteLog(std::string("not built: ") + name);
-  }
-  return 0;
-}
-
-}  // namespace
-
-#define ZELO_PENDING_PAGE(NAME)                                  \
-  int64_t NAME(std::string_view mode, int64_t) {                \
-    static bool logged = false;                                  \
-    return NotBuilt(logged, #NAME, mode);                        \
+#define ZELO_PENDING_PAGE(NAME)                       \
+  int64_t NAME(std::string_view mode, int64_t) {     \
+    if (mode == "setup") ALL_LogNotBuilt(#NAME);      \
+    return 0;                                         \
   }
 
 ZELO_PENDING_PAGE(ALL_SettingsPageColours)

@@ -84,7 +84,6 @@ bool IsButtonEvent() {
          WindowEvent == plat::kEventLeftDoubleClick;
 }
 
-
 // The first redraw of a run loads the language (PreviousLanguage starts empty), and so
 // does the first redraw after the Settings window changed it.
 void FollowLanguage() {

@@ -48,7 +48,9 @@ std::string ALL_MakeSwitchTitle(const ModelRow& row) {
 int64_t ALL_SwitchInstrument() {
   // What the previous model's start-up began ends first: never two families' threads
   // or another family's menu.
-  if (gStartedRow != nullptr && gStartedRow->Ops().shutdown != nullptr) gStartedRow->Ops().shutdown();
+  if (gStartedRow != nullptr && gStartedRow->Ops().shutdown != nullptr) {
+    gStartedRow->Ops().shutdown();
+  }
 
   const ModelRow* found = ALL_FindModelRow(activeInstrument);
   const ModelRow& row = found != nullptr ? *found : ALL_FallbackModelRow();

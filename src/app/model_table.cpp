@@ -216,9 +216,10 @@ void ALL_RegisterUpwardCalls() {
 bool ALL_CheckProgramWiring() {
   std::string missing;
   if (!ALL_HitAreaClickRegistered()) missing = "the press dispatcher";
-  if (!ALL_SettingsWindowRegistered()) missing = "the Settings window";
-  if (!ALL_SharedControlsRegistered()) missing = "the shared control values";
+  if (missing.empty() && !ALL_SettingsWindowRegistered()) missing = "the Settings window";
+  if (missing.empty() && !ALL_SharedControlsRegistered()) missing = "the shared control values";
   for (const ModelRow& row : ALL_ModelRows()) {
+    if (!missing.empty()) break;
     if (row.ops == nullptr) {
       missing = std::string("the family table of ") + row.name;
     } else if (const std::string_view hook = ALL_MissingFamilyHook(*row.ops); !hook.empty()) {

@@ -9,7 +9,6 @@
 #include "app/globals.h"
 #include "app/main_loop.h"
 #include "app/model_table.h"
-#include "ribbon/setup_instrument.h"
 #include "common/channels.h"
 #include "common/export_names.h"
 #include "common/sessions.h"

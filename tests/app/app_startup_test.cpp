@@ -10,12 +10,12 @@
 
 #include "app_fixture.h"
 #include "app/model_table.h"
-#include "ribbon/setup_instrument.h"
 #include "graph/graph_state.h"
 #include "graph/screen.h"
 #include "platform/draw.h"
 #include "platform/files.h"
 #include "ribbon/ribbon_state.h"
+#include "ribbon/setup_instrument.h"
 
 namespace {
 

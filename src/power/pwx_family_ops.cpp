@@ -30,6 +30,11 @@ void Startup() {
   }
 }
 
+// Only the PWX70 has buttons of its own in the ribbon.
+void BuildRibbon() {
+  if (HasOwnDisplay()) PWX_BuildModelRibbon();
+}
+
 void Redraw() {
   const bool timed = PWX_TimingStatsOn();
   if (timed) PWX_PerfRenderStart = plat::ElapsedMs();
@@ -76,7 +81,7 @@ const FamilyOps kPwxFamilyOps = {
     .startup = Startup,
     .periodic = PWX_Tick,
     .redraw = Redraw,
-    .buildRibbon = PWX_BuildModelRibbon,
+    .buildRibbon = BuildRibbon,
     .takeCloseRequest = PWX_TakeCloseRequest,
     .gadgetEventWindow = kPwxSettingsWindow,
     .beforePass = CollectPassTiming,

@@ -187,8 +187,8 @@ TEST_F(TracerDecodeTest, CopyTakesNewEntriesAndTheLastOneAgain) {
 // byte (words and check word alike) fails.
 TEST(TracerFrameCheck, SumOfTheWordsPlusBiasClosesTheFrame) {
   Frame f = MakeFrame(0x0102, 0x03040506, 0, 0, 0);
-  // 0x0102 + 0x0304 + 0x0506 + 0x5555 = 0x5F61
-  f[30] = 0x5F, f[31] = 0x61;
+  // 0x0102 + 0x0304 + 0x0506 + 0x5555 = 0x5E61
+  f[30] = 0x5E, f[31] = 0x61;
   EXPECT_TRUE(TRX_CheckStatusFrame(f.data()));
   for (const size_t at : {size_t{0}, size_t{5}, size_t{29}, size_t{30}, size_t{31}}) {
     Frame bad = f;

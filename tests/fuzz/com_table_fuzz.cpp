@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fuzz_support.h"
 #include "platform/comports.h"
@@ -18,13 +19,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (plat::ParseComPortTable(plat::SplitLines(plat::FormatComPortTable(table))) != table) std::abort();
 
+  // The same bytes as the table file: what the opener finds is the table the program
+  // reads from it, which skips a leading byte-order mark.
   fuzzsupport::WriteInputFile(plat::kComPortTableFile, data, size);
+  std::vector<std::string> lines;
+  if (!plat::ReadTextLines(plat::kComPortTableFile, lines)) std::abort();
+  const plat::ComPortMap stored = plat::ParseComPortTable(lines);
   const std::string seven = plat::ComPortDevice(7);
-  const auto it = table.find(7);
-  if (seven != (it == table.end() ? std::string() : it->second)) std::abort();
+  const auto it = stored.find(7);
+  if (seven != (it == stored.end() ? std::string() : it->second)) std::abort();
   // A new entry keeps every other one.
   if (!plat::SetComPortEntry(200, "/dev/ttyFUZZ")) std::abort();
-  for (const auto& [number, path] : table) {
+  for (const auto& [number, path] : stored) {
     if (number != 200 && plat::ComPortDevice(number) != path) std::abort();
   }
   return 0;

@@ -20,7 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!row.empty()) ALL_Translate(row[0]);
     ALL_TranslateFromFile(row.empty() ? std::string() : row[0], "Fuzz");
   }
-  if (ALL_Translate("\x01no such caption") != "\x01no such caption") std::abort();
+  // A text with a line end is in no row's first cell (the reader ends every line
+  // there, quotes or not), so no file can hold its translation.
+  const std::string absent = "no such\ncaption";
+  if (ALL_Translate(absent) != absent) std::abort();
+  if (ALL_TranslateFromFile(absent, "Fuzz") != absent) std::abort();
   ALL_TranslateFromFile("Cancel", "Fuzz");
   return 0;
 }

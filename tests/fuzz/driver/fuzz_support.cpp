@@ -22,12 +22,22 @@ void RemoveScratchFolder() {
   fs::remove_all(gScratch, ec);
 }
 
+// The folder that holds the scratch folders: ZELO_FUZZ_SCRATCH, made if missing, or
+// the system's temporary folder. Sets ec when neither can be had.
+fs::path ScratchParent(std::error_code& ec) {
+  const char* named = std::getenv("ZELO_FUZZ_SCRATCH");
+  if (named == nullptr || *named == '\0') return fs::temp_directory_path(ec);
+  const fs::path parent = fs::absolute(named, ec);
+  if (!ec) fs::create_directories(parent, ec);
+  return parent;
+}
+
 }  // namespace
 
 void EnterScratchFolder() {
   if (!gScratch.empty()) return;
   std::error_code ec;
-  std::string templ = (fs::temp_directory_path(ec) / "zelo-fuzz-XXXXXX").string();
+  std::string templ = (ScratchParent(ec) / "zelo-fuzz-XXXXXX").string();
   if (ec || ::mkdtemp(templ.data()) == nullptr || ::chdir(templ.c_str()) != 0) std::abort();
   gScratch = templ;
   std::atexit(RemoveScratchFolder);

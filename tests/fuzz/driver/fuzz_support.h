@@ -1,6 +1,10 @@
 // Help for fuzz targets of file readers: the program reads its files by names relative
 // to the working folder ("settings/...", "languages/...", "log.txt"), so such a target
 // works in a scratch folder of its own, made once per process and removed at its end.
+// A process that ends by a fault (an abort, a sanitizer's report) removes nothing: its
+// scratch folder is made inside the folder ZELO_FUZZ_SCRATCH names when that is set
+// (made if missing), so that whoever starts the target can clean up after it, else in
+// the system's temporary folder.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -8,7 +12,7 @@
 
 namespace fuzzsupport {
 
-// Makes a new temporary folder the working folder on the first call (later calls do
+// Makes a new scratch folder the working folder on the first call (later calls do
 // nothing); the folder is removed when the process exits normally. Aborts when no
 // folder can be made.
 void EnterScratchFolder();

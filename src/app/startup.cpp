@@ -38,6 +38,7 @@ constexpr int kDesktopMarginX = 50;
 constexpr int kDesktopMarginY = 100;
 constexpr const char* kTitlePlaceholder = "ZELO V26.xxx - not set for anything!!!";
 constexpr const char* kScreenSupportFailure = "Can't open screen & sprite environment!";
+constexpr const char* kSettingsNoticeTitle = "Settings back to their defaults";
 // Levels of folders below the program folder searched for stale temporary files
 // ("setups\TRX803\", "sessions\PKM600\" and the like are two).
 constexpr int kProgramFolderSweepDepth = 3;
@@ -131,6 +132,11 @@ int64_t ALL_StartProgram() {
   const int minimumWidth = std::min(kMinimumWindowWidth, plat::DesktopWidth() - kDesktopMarginX);
   const int minimumHeight = std::min(kMinimumWindowHeight, plat::DesktopHeight() - kDesktopMarginY);
   plat::SetWindowMinimumSize(kMainWindow, minimumWidth, minimumHeight);
+
+  // A settings file that could not be used was logged at the load; the user hears it
+  // too, over the window, before the model's own start-up boxes.
+  const std::string notice = ALL_TakeSettingsNotice();
+  if (!notice.empty()) plat::MessageBox(kSettingsNoticeTitle, notice, plat::MessageIcon::Warning);
 
   ALL_RunModelStartup();
   ALL_ScanSessionFiles();

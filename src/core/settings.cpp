@@ -52,6 +52,9 @@ bool gLeaveFileAloneLogged;      // the first refused save has been logged
 // plain token): written back as it was when the token cannot be protected now.
 std::string gStoredToken;
 bool gTokenWarningLogged;        // the failure to protect has been logged
+// What the user is told about the last load that found a file and could not use it:
+// "" when there is nothing to tell, or it was taken. Main thread.
+std::string gLoadNotice;
 
 constexpr const char* kDamagedDateMask = "%yyyy%mm%dd-%hh%ii%ss";
 
@@ -370,6 +373,7 @@ bool ALL_CorrectSetting(const void* variable) {
 }
 
 void ALL_ResetSettings() {
+  gLoadNotice.clear();
   gLeaveFileAlone = false;
   gLeaveFileAloneLogged = false;
   gStoredToken.clear();
@@ -388,11 +392,15 @@ void ALL_ResetSettings() {
 int64_t ALL_LoadSystemSettings() {
   if (plat::FileSize(kSystemSettingsFile) < 1) return 0;  // missing, empty or a folder
   std::string bytes;
+  const std::string where = plat::WorkingFolder();
   if (!plat::ReadFile(kSystemSettingsFile, bytes)) {
     // There is a file, but not for us to read (its rights): never replace it.
     gLeaveFileAlone = true;
     ALL_WriteLog(std::string("Error ('ALL_LoadSystemSettings') - Cannot read file:") + kSystemSettingsFile +
                  "; running on defaults, the file is left as it is");
+    gLoadNotice = "The settings file " + where + kSystemSettingsFile +
+                  " cannot be read, so every setting is at its default for this run.\n\n"
+                  "The file is left as it is, and this run saves no settings.";
     return 0;
   }
   plat::Json root;
@@ -402,9 +410,15 @@ int64_t ALL_LoadSystemSettings() {
       gLeaveFileAlone = true;
       ALL_WriteLog(std::string("Error ('ALL_LoadSystemSettings') - ") + kSystemSettingsFile +
                    " is not valid JSON and cannot be kept aside; running on defaults, the file is left as it is");
+      gLoadNotice = "The settings file " + where + kSystemSettingsFile +
+                    " is damaged, so every setting is at its default for this run.\n\n"
+                    "It could not be kept aside, so it is left as it is, and this run saves no settings.";
     } else {
       ALL_WriteLog(std::string("Error ('ALL_LoadSystemSettings') - ") + kSystemSettingsFile +
                    " is not valid JSON; kept as " + kept + "; starting with defaults");
+      gLoadNotice = "The settings file " + where + kSystemSettingsFile +
+                    " is damaged, so every setting went back to its default.\n\n"
+                    "The damaged file was kept as " + where + kept + ".";
     }
     return 0;
   }
@@ -423,6 +437,12 @@ int64_t ALL_LoadSystemSettings() {
   }
   CorrectRanges();
   return 1;
+}
+
+std::string ALL_TakeSettingsNotice() {
+  std::string notice;
+  notice.swap(gLoadNotice);
+  return notice;
 }
 
 void ALL_SaveSystemSettings() {

@@ -137,6 +137,12 @@ bool ALL_CorrectSetting(const void* variable);
 // run replaces it. Main thread.
 int64_t ALL_LoadSystemSettings();
 
+// What the user must be told after a load that found a settings file and could not
+// use it (damaged or unreadable): which file, that the defaults are in force and
+// where the old file was kept, or that it was left alone. "" when there is nothing to
+// tell; a notice is given once. Main thread.
+std::string ALL_TakeSettingsNotice();
+
 // Writes every setting to "settings/system_settings.json" (atomically; the old file
 // survives any failure, which is logged), keeping the other models' channel
 // nicknames of the old file. The HTTP token is written protected; when it cannot be

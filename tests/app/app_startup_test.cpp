@@ -56,6 +56,30 @@ TEST_F(AppTest, StartsWithoutSettingsAsCurveTracerAndWritesTheDefaults) {
   EXPECT_EQ(plat::ShownDialogs()[0].title, "Cannot find calibration file");
 }
 
+// A settings file that does not parse is kept aside and the defaults take over: the
+// user hears it once, in a box over the window before the model's own boxes, naming
+// the file and where the old one was kept. The next start finds a good file again.
+TEST_F(AppTest, ADamagedSettingsFileIsToldOnceAtStartUp) {
+  testsupport::WriteAll("settings/system_settings.json", R"({"general": {"activeInstrument": "PKM6)");
+  ASSERT_EQ(ALL_StartProgram(), 1);
+  EXPECT_EQ(activeInstrument, "TRX803");
+  const std::vector<plat::ShownDialog> shown = plat::ShownDialogs();
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[0].title, "Settings back to their defaults");
+  EXPECT_EQ(shown[0].icon, plat::MessageIcon::Warning);
+  const std::string file = plat::WorkingFolder() + "settings/system_settings.json";
+  EXPECT_NE(shown[0].text.find(file + " is damaged"), std::string::npos) << shown[0].text;
+  EXPECT_NE(shown[0].text.find("kept as " + file + ".bad-"), std::string::npos) << shown[0].text;
+  EXPECT_EQ(shown[1].title, "Cannot find calibration file");
+
+  ALL_EndProgram();
+  plat::ClearShownDialogs();
+  ASSERT_EQ(ALL_StartProgram(), 1);
+  const std::vector<plat::ShownDialog> again = plat::ShownDialogs();
+  ASSERT_EQ(again.size(), 1u);
+  EXPECT_EQ(again[0].title, "Cannot find calibration file");
+}
+
 // The stored name decides the title, the help file and the set-up; the program then
 // runs under the model's own upper-case name, whatever the stored spelling.
 TEST_F(AppTest, StoredModelChoosesTitleHelpAndSetUp) {

@@ -257,6 +257,12 @@ TEST_F(SettingsTest, ADamagedFileIsKeptAsideAndLoggedBeforeTheDefaults) {
     EXPECT_EQ(testsupport::ReadAll(kept), c.content);
     EXPECT_NE(testsupport::ReadAll("log.txt").find("is not valid JSON; kept as " + kept + "; starting with defaults"),
               std::string::npos);
+    // The user is told once, with both files where they lie.
+    const std::string notice = ALL_TakeSettingsNotice();
+    EXPECT_NE(notice.find(plat::WorkingFolder() + kSystemSettingsFile + " is damaged"), std::string::npos) << notice;
+    EXPECT_NE(notice.find("went back to its default"), std::string::npos) << notice;
+    EXPECT_NE(notice.find("kept as " + plat::WorkingFolder() + kept + "."), std::string::npos) << notice;
+    EXPECT_EQ(ALL_TakeSettingsNotice(), "");
     ++n;
   }
 }
@@ -272,7 +278,9 @@ TEST_F(SettingsTest, AnUnreadableFileIsLeftAlone) {
     const int64_t loaded = ALL_LoadSystemSettings();
     ALL_SaveSystemSettings();  // start-up after the failed load
     ALL_SaveSystemSettings();  // a setting changed later
-    _exit(loaded == 0 && activeInstrument == "TRX803" ? 0 : 1);
+    const bool told = ALL_TakeSettingsNotice().find(" cannot be read, so every setting is at its default") !=
+                      std::string::npos;
+    _exit(loaded == 0 && activeInstrument == "TRX803" && told ? 0 : 1);
   });
   ::chmod(kSystemSettingsFile, 0644);
   EXPECT_TRUE(end.exited);

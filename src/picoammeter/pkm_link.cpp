@@ -3,6 +3,7 @@
 
 #include "links/serial_link.h"
 #include "picoammeter/pkm_decode.h"
+#include "picoammeter/pkm_registers.h"
 #include "picoammeter/pkm_state.h"
 
 namespace {
@@ -18,9 +19,15 @@ void SwitchOutputOff() {
   PKM_SendSettings();
 }
 
+// An instrument that only fell silent (its port still takes frames) stops driving
+// its sources.
+void LinkLost(const char* /*reason*/) {
+  if (ALL_IsComPortOpen()) PKM_SendLinkLostStop();
+}
+
 }  // namespace
 
 static_assert(kPkmPacketSize <= kMaxLinkPacketBytes, "PacketBytes holds a whole packet");
 
 const LinkProfile kPkmLinkProfile{"PKM packets", kPkmPacketSize, PKM_CheckStatusPacket, true,
-                                  DecodePacket, nullptr, SwitchOutputOff, nullptr, false};
+                                  DecodePacket, nullptr, SwitchOutputOff, LinkLost, false};

@@ -38,6 +38,12 @@ void SetShort(int64_t reg, int64_t shortOn) {
 
 }  // namespace
 
+int64_t PKM_SendLinkLostStop() {
+  RegisterImage[kPkmRegFlags] &= ~(kPkmRunBit | kPkmEraseBit | kPkmStoreBit | kPkmReservedBits);
+  ALL_WriteRegisters(0, -kPkmRegisterCount, 1);
+  return 0;
+}
+
 int64_t PKM_SourceDacCode(float volts, const char* polarity, const char* onOff, int64_t plusDac,
                           int64_t minusDac) {
   const float v = std::strcmp(onOff, "Off") == 0 ? 0.0f : volts;

@@ -44,6 +44,12 @@ constexpr int64_t kPkmAdcModeFast = 14;   // 20 Hz: the decoder multiplies codes
 // Main thread, with or without CommsMutex. Returns 0.
 int64_t PKM_SendSettings();
 
+// For a link dropped while the port still takes frames (the instrument fell silent
+// but may still listen): the image as last sent, registers 31 down to 0, with the run
+// bit clear (no measuring, no source driven) and no request in register 1. The image
+// keeps that word. Any thread, CommsMutex held. Returns 0.
+int64_t PKM_SendLinkLostStop();
+
 // The source DAC code of a channel: V x s x (P - M) / 80 + (P + M) / 2 in single
 // precision to the nearest integer, with V = 0 when the output is "Off" and s = +1
 // for "Positive", -1 for "Negative", 0 otherwise. Pure.

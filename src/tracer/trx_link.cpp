@@ -17,7 +17,12 @@ void SwitchOutputOff() {
   TRX_SendSweepConfiguration(0);
 }
 
-void LinkLost(const char* /*reason*/) { TRX_HvOn = 0; }
+// The screen shows the high voltage off from now on; an instrument that only fell
+// silent (its port still takes frames) is told so too.
+void LinkLost(const char* /*reason*/) {
+  TRX_HvOn = 0;
+  if (ALL_IsComPortOpen()) TRX_SendLinkLostStop();
+}
 
 }  // namespace
 

@@ -266,6 +266,20 @@ int64_t TRX_SendSweepConfiguration(int64_t step) {
   return 0;
 }
 
+int64_t TRX_SendLinkLostStop() {
+  int64_t word = RegisterImage[kTrxControlRegister];
+  for (int64_t bit : {kTrxBitRun, kTrxBitHvStart, kTrxBitStopCodeAck, kTrxBitRequest13, kTrxBitCalErase,
+                      kTrxBitCalUpload, kTrxBitHvOn}) {
+    word = SetBit(word, bit, false);
+  }
+  RegisterImage[kTrxControlRegister] = SetBit(SetBit(word, kTrxBitStop, true), kTrxBitHvStop, true);
+  // A whole block, as every other: the instrument acts on the control word when the
+  // block ends with register 0. The other registers go out as last sent.
+  ALL_WriteRegisters(0, -kTrxRegisters, 1);
+  RegisterImage[kTrxControlRegister] = word;
+  return 0;
+}
+
 int64_t TRX_SendIdleConfiguration() {
   if (!(sampleRate >= kIdleMinRateHz)) sampleRate = kIdleMinRateHz;
   if (sampleRate > kIdleMaxRateHz) sampleRate = kIdleMaxRateHz;

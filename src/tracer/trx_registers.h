@@ -61,6 +61,13 @@ int64_t TRX_RoundCode(double x);
 // then). Main thread, CommsMutex held. Returns 0.
 int64_t TRX_SendSweepConfiguration(int64_t step);
 
+// For a link dropped while the port still takes frames (the instrument fell silent
+// but may still listen): the image as last sent, registers 31 down to 0, with the
+// control word saying sweep and high voltage stopped, high voltage off, no request.
+// The stop bits are cleared in the image afterwards, as after every block. Any
+// thread, CommsMutex held. Returns 0.
+int64_t TRX_SendLinkLostStop();
+
 // The block sent when the link opens: the sample rate limited to 10..100 Hz (the
 // setting too), safe step-0 settings, stop requests, high voltage "On", the one-shot
 // request of bit 13. Main thread, CommsMutex held. Returns 0.

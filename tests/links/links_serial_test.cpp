@@ -218,17 +218,28 @@ size_t LogLines(const std::string& text) {
 // Every serial family alike: a port that vanishes under a connected link (the curve
 // tracer idle with the high voltage off or on, a picoammeter, the power analyser)
 // ends the link as the watchdog does, in one service pass, with one log line naming
-// the model, the port and the reason; the silent link likewise on its time-out.
+// the model, the port and the reason; the silent link likewise on its time-out. An
+// instrument that only fell silent may still listen: the curve tracer is told to stop
+// its high voltage and sweep, the picoammeter to stop driving its sources.
 TEST_F(SerialLinkTest, ALostLinkEndsTheSameWayForEveryFamily) {
+  constexpr uint32_t kTrxHvLive = (1u << 16) | (1u << 2) | (1u << 0);  // HV on, HV start, run
+  constexpr uint32_t kTrxHvStopped = (1u << 3) | (1u << 1);            // HV stop, sweep stop
+  constexpr uint32_t kPkmRun = 0x10000;
   const struct {
     const char* model;
     const LinkProfile* profile;   // nullptr: no packet reader
     int64_t state;                // a connected state of the family
     bool vanish;                  // else the instrument falls silent
+    uint32_t liveWord;            // register 1 as last sent
+    uint32_t stopSet, stopClear;  // register 1 sent on the loss; none when both are 0
   } cases[] = {
-      {"TRX803", &kTrxLinkProfile, 2, true},  {"TRX803", &kTrxLinkProfile, 3, true},
-      {"PKM600", &kPkmLinkProfile, 1, true},  {"PWX70", nullptr, 1, true},
-      {"TRX803", &kTrxLinkProfile, 3, false}, {"PKM600", &kPkmLinkProfile, 1, false},
+      {"TRX803", &kTrxLinkProfile, 2, true, kTrxHvLive, 0, 0},
+      {"TRX803", &kTrxLinkProfile, 3, true, kTrxHvLive, 0, 0},
+      {"PKM600", &kPkmLinkProfile, 1, true, kPkmRun, 0, 0},
+      {"PWX70", nullptr, 1, true, 0, 0, 0},
+      {"TRX803", &kTrxLinkProfile, 3, false, kTrxHvLive, kTrxHvStopped, kTrxHvLive},
+      {"PKM600", &kPkmLinkProfile, 1, false, kPkmRun, 0, kPkmRun},
+      {"PWX70", nullptr, 1, false, 0, 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.model) + " in state " + std::to_string(c.state) +
@@ -242,6 +253,7 @@ TEST_F(SerialLinkTest, ALostLinkEndsTheSameWayForEveryFamily) {
     InstrumentState = c.state;
     TRX_HvOn = c.state == 3 ? 1 : 0;
     DisconnectReason.clear();
+    RegisterImage[1] = c.liveWord;
     const std::string reason = c.vanish ? "SERIAL PORT VANISHED: " : "TIMEOUT: no valid packet for >2000ms";
     const std::string line = std::string(c.model) + ": link on COM7 lost: " + reason;
     const size_t logged = LogLines(line);
@@ -265,6 +277,19 @@ TEST_F(SerialLinkTest, ALostLinkEndsTheSameWayForEveryFamily) {
     EXPECT_FALSE(ALL_IsComPortOpen());
     EXPECT_EQ(LogLines(line), logged + 1) << testsupport::ReadAll("log.txt");
     EXPECT_EQ(LinkLossKind, c.vanish ? kLinkLossPortGone : kLinkLossTimeout);
+    if (c.stopSet != 0 || c.stopClear != 0) {
+      // One block, register 31 down to 0, as every block is sent.
+      ASSERT_TRUE(peer_->WaitForFrames(32, 2000));
+      EXPECT_EQ(peer_->FrameCount(), 32u);
+      const std::vector<int64_t> addresses = Addresses();
+      ASSERT_EQ(addresses.size(), 32u);
+      EXPECT_EQ(addresses.front(), 31);
+      EXPECT_EQ(addresses.back(), 0);
+      EXPECT_EQ(peer_->Register(1) & c.stopSet, c.stopSet);
+      EXPECT_EQ(peer_->Register(1) & c.stopClear, 0u);
+    } else {
+      EXPECT_EQ(peer_->FrameCount(), 0u);
+    }
   }
 
   // A Connect that no instrument answers (nothing on the port, or the wrong port) says

@@ -299,10 +299,37 @@ TEST_F(TracerTest, SilentInstrumentIsDroppedAfter2000ms) {
     EXPECT_EQ(TRX_HvOn, 0);
     Pass();
     EXPECT_EQ(ConnectionStatusText, "Disconnected");
+    // The instrument that only fell silent was told to switch its high voltage off.
+    EXPECT_TRUE(WaitFor([&] { return !peer_->HvOn(); }));
     EXPECT_TRUE(peer_->Peer().WaitForFarEndClosed(testsupport::kWaitLimitMs));
     ALL_EndUsbComService();
     peer_.reset();
     now_.Release();
+  }
+}
+
+// A port that vanishes while the curve tracer idles, the high voltage off or on, ends
+// the link: state 0, "Disconnected" and the high voltage shown off, as the watchdog's
+// time-out does.
+TEST_F(TracerTest, AVanishedPortWhileIdlingShowsDisconnected) {
+  for (const bool highVoltage : {false, true}) {
+    SCOPED_TRACE(highVoltage ? "HV on" : "HV off");
+    StartSim();
+    if (highVoltage) {
+      ConnectWithHighVoltage();
+    } else {
+      ConnectRequestFlag = 1;
+      ASSERT_TRUE(PassUntil([] { return InstrumentState == 2; }));
+    }
+    peer_->Vanish();
+    ASSERT_TRUE(PassUntil([] { return InstrumentState == 0; }));
+    Pass();
+    EXPECT_EQ(ConnectionStatusText, "Disconnected");
+    EXPECT_EQ(status_USB, 0);
+    EXPECT_EQ(TRX_HvOn, 0);
+    EXPECT_EQ(DisconnectReason.rfind("SERIAL PORT VANISHED: ", 0), 0u) << DisconnectReason;
+    ALL_EndUsbComService();
+    peer_.reset();
   }
 }
 

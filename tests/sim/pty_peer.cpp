@@ -285,11 +285,19 @@ void PtyPeer::Run() {
       {
         std::lock_guard<std::mutex> hold(lock_);
         if (!streamNext_) break;
+        int64_t allowed = 0;
         if (streamRate_ > 0) {
-          const int64_t allowed = (NowMs() - streamStartMs_) * streamRate_ / 1000;
+          allowed = (NowMs() - streamStartMs_) * streamRate_ / 1000;
           if (streamBytesSent_ >= allowed) break;
         }
         packet = streamNext_(streamed_.load());
+        if (packet.empty() && streamRate_ > 0) {
+          // A paced instrument that sends nothing now (a stalled simulator): the
+          // line stays quiet for this time, and the pass goes back to reading the
+          // program's frames instead of asking again until the time is made up.
+          streamBytesSent_ = std::max(streamBytesSent_, allowed);
+          break;
+        }
         streamBytesSent_ += static_cast<int64_t>(packet.size());
       }
       // Unpaced streams give up on a full pty and go on at the next pass.

@@ -25,6 +25,12 @@ namespace {
 
 Display* Dpy(void* display) { return static_cast<Display*>(display); }
 
+// The program's windows come and go while the test looks at them (a dialog closes
+// between the listing of the windows and the question about one of them): such a
+// request fails with BadWindow, which the call's own result reports. Xlib's default
+// handler would end the whole test process instead.
+int IgnoreVanishedWindows(Display*, XErrorEvent*) { return 0; }
+
 // The X server program on the search path; "" when there is none.
 std::string FindServer() {
   const char* path = std::getenv("PATH");
@@ -148,6 +154,7 @@ XSession::XSession(int width, int height) {
     failure_ = "cannot connect to " + name_;
     return;
   }
+  XSetErrorHandler(IgnoreVanishedWindows);
   int event = 0, error = 0, major = 0, minor = 0;
   if (!XTestQueryExtension(Dpy(display_), &event, &error, &major, &minor)) {
     failure_ = "the X server has no XTest extension";

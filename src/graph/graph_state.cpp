@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "graph/screen.h"
+#include "platform/large_block.h"
 
 std::string HitAreaText[kHitAreaSlots];
 int64_t HitAreaLeft[kHitAreaSlots];
@@ -27,11 +28,11 @@ double TraceWidth[kTraceAttributeSlots];
 std::string TraceStyle[kTraceAttributeSlots];
 double TraceStepValue[kTraceAttributeSlots];
 // The point arrays are about 8 MB each: static storage (zeroed at load), never the stack.
-double TraceX[kTraceSlots][kTracePointSlots];
-double TraceY[kTraceSlots][kTracePointSlots];
-int64_t TracePointFlag[kTraceSlots][kTracePointSlots];
-double TraceValueX[kTraceSlots][kTracePointSlots];
-double TraceValueY[kTraceSlots][kTracePointSlots];
+double (&TraceX)[kTraceSlots][kTracePointSlots] = plat::LargeArray<double[kTraceSlots][kTracePointSlots]>();
+double (&TraceY)[kTraceSlots][kTracePointSlots] = plat::LargeArray<double[kTraceSlots][kTracePointSlots]>();
+int64_t (&TracePointFlag)[kTraceSlots][kTracePointSlots] = plat::LargeArray<int64_t[kTraceSlots][kTracePointSlots]>();
+double (&TraceValueX)[kTraceSlots][kTracePointSlots] = plat::LargeArray<double[kTraceSlots][kTracePointSlots]>();
+double (&TraceValueY)[kTraceSlots][kTracePointSlots] = plat::LargeArray<double[kTraceSlots][kTracePointSlots]>();
 std::string TraceName[kTraceSlots];
 int64_t KeyEntryCount;
 int64_t DefaultTraceColours[kDefaultTraceColourSlots];

@@ -56,11 +56,11 @@ extern int64_t TraceTextColour[kTraceAttributeSlots];   // 0x00BBGGRR, the famil
 extern double TraceWidth[kTraceAttributeSlots];         // line width, pixels
 extern std::string TraceStyle[kTraceAttributeSlots];    // "Solid", "Dash" or "Dot"
 extern double TraceStepValue[kTraceAttributeSlots];     // curve tracer: the step's value
-extern double TraceX[kTraceSlots][kTracePointSlots];    // pixel X per point
-extern double TraceY[kTraceSlots][kTracePointSlots];    // pixel Y per point
-extern int64_t TracePointFlag[kTraceSlots][kTracePointSlots];  // non-0 = dotted point
-extern double TraceValueX[kTraceSlots][kTracePointSlots];      // curve tracer: data values
-extern double TraceValueY[kTraceSlots][kTracePointSlots];
+extern double (&TraceX)[kTraceSlots][kTracePointSlots];    // pixel X per point
+extern double (&TraceY)[kTraceSlots][kTracePointSlots];    // pixel Y per point
+extern int64_t (&TracePointFlag)[kTraceSlots][kTracePointSlots];  // non-0 = dotted point
+extern double (&TraceValueX)[kTraceSlots][kTracePointSlots];      // curve tracer: data values
+extern double (&TraceValueY)[kTraceSlots][kTracePointSlots];
 extern std::string TraceName[kTraceSlots];              // key name; "" = not in the key
 extern int64_t KeyEntryCount;                           // named traces in the key
 extern int64_t DefaultTraceColours[kDefaultTraceColourSlots];  // 0x00BBGGRR

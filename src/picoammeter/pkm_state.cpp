@@ -2,12 +2,11 @@
 #include "picoammeter/pkm_state.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <new>
 
 #include "picoammeter/calibration/pkm_cal_state.h"
-#include "picoammeter/pkm_controls.h"
 #include "picoammeter/calibration/pkm_download.h"
+#include "picoammeter/pkm_controls.h"
+#include "platform/large_block.h"
 
 int64_t PKM_Ch1RangeIndex, PKM_Ch2RangeIndex;
 std::string PKM_Ch1RangeLabel, PKM_Ch2RangeLabel;
@@ -71,13 +70,11 @@ std::string PKM_Ch1StabilityText, PKM_Ch2StabilityText, PKM_Ch1OverloadText, PKM
 int64_t PKM_Ch1StableThreshold, PKM_Ch2StableThreshold;
 namespace {
 
-// calloc: zero pages the system hands out untouched, so the record costs memory only
-// as it fills.
+// Zero pages the system hands out untouched, so the record costs memory only as it
+// fills (platform/large_block.h).
 template <typename T>
 T* RecordArray() {
-  void* block = std::calloc(static_cast<size_t>(kPkmRecordSlots), sizeof(T));
-  if (block == nullptr) throw std::bad_alloc();
-  return static_cast<T*>(block);
+  return static_cast<T*>(plat::MapZeroedBlock(static_cast<size_t>(kPkmRecordSlots) * sizeof(T)));
 }
 
 }  // namespace

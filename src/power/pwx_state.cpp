@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "platform/large_block.h"
+
 namespace {
 
 constexpr double kDefaultVoltageRangeV = 300.0;   // volts
@@ -35,8 +37,8 @@ int64_t PWX_TimingStatsFlag;
 int64_t PWX_CloseWindowRequest;
 int64_t decimationAlgo;
 
-double PWX_VoltageSamples[kPwxRingSamples];
-double PWX_CurrentSamples[kPwxRingSamples];
+double (&PWX_VoltageSamples)[kPwxRingSamples] = plat::LargeArray<double[kPwxRingSamples]>();
+double (&PWX_CurrentSamples)[kPwxRingSamples] = plat::LargeArray<double[kPwxRingSamples]>();
 std::atomic<int64_t> SampleBuffer;
 std::atomic<int64_t> LastWholeBlock;
 std::atomic<int64_t> PWX_NewestBlock;
@@ -98,11 +100,11 @@ double PWX_FilterY2;
 double PWX_FilterPrevOutput;
 int64_t PWX_CrossingCount;
 double PWX_CrossingStart;
-double PWX_BlockVrms[kPwxHistorySlots];
-double PWX_BlockIrms[kPwxHistorySlots];
-double PWX_BlockFrequency[kPwxHistorySlots];
-double PWX_BlockPower[kPwxHistorySlots];
-double PWX_BlockApparentPower[kPwxHistorySlots];
+double (&PWX_BlockVrms)[kPwxHistorySlots] = plat::LargeArray<double[kPwxHistorySlots]>();
+double (&PWX_BlockIrms)[kPwxHistorySlots] = plat::LargeArray<double[kPwxHistorySlots]>();
+double (&PWX_BlockFrequency)[kPwxHistorySlots] = plat::LargeArray<double[kPwxHistorySlots]>();
+double (&PWX_BlockPower)[kPwxHistorySlots] = plat::LargeArray<double[kPwxHistorySlots]>();
+double (&PWX_BlockApparentPower)[kPwxHistorySlots] = plat::LargeArray<double[kPwxHistorySlots]>();
 int64_t PWX_BlockCount;
 
 double PWX_LastVoltageRange;

@@ -65,8 +65,8 @@ static_assert(kPwxRingSamples == 320000, "the ring is 20 s at the nominal rate")
 
 // Volts and amperes. A block is written by the service thread (PWX70 sample messages)
 // or by the main thread (synthetic signal, only while status_USB is 0).
-extern double PWX_VoltageSamples[kPwxRingSamples];
-extern double PWX_CurrentSamples[kPwxRingSamples];
+extern double (&PWX_VoltageSamples)[kPwxRingSamples];
+extern double (&PWX_CurrentSamples)[kPwxRingSamples];
 // Block indexes 0..199. SampleBuffer: the block the next sample message fills
 // (service thread). LastWholeBlock: the block written last (service thread or the
 // synthetic feed). PWX_NewestBlock: newest complete block for the display (service
@@ -162,11 +162,11 @@ extern double PWX_CrossingStart;
 // Per-block history, index = block number since start-up (0..999999): V, A, Hz, W, VA.
 constexpr int64_t kPwxHistorySlots = 1000001;
 constexpr int64_t kPwxHistoryBlocks = 1000000;
-extern double PWX_BlockVrms[kPwxHistorySlots];
-extern double PWX_BlockIrms[kPwxHistorySlots];
-extern double PWX_BlockFrequency[kPwxHistorySlots];
-extern double PWX_BlockPower[kPwxHistorySlots];
-extern double PWX_BlockApparentPower[kPwxHistorySlots];
+extern double (&PWX_BlockVrms)[kPwxHistorySlots];
+extern double (&PWX_BlockIrms)[kPwxHistorySlots];
+extern double (&PWX_BlockFrequency)[kPwxHistorySlots];
+extern double (&PWX_BlockPower)[kPwxHistorySlots];
+extern double (&PWX_BlockApparentPower)[kPwxHistorySlots];
 extern int64_t PWX_BlockCount;          // history entries made; stops at 1,000,000
 
 // --- ranges, timebase and acquisition (main thread)

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/large_block.h"
 #include "tracer/trx_run_state.h"
 
 namespace {
@@ -73,16 +74,16 @@ std::string TRX_DutTileText;
 int64_t TRX_AppliedTestTemplate;
 int64_t TRX_SavePending;
 
-int64_t TRX_RunStatus[kTrxSteps][kTrxRunEntries];
-double TRX_RunVC_V[kTrxSteps][kTrxRunEntries];
-double TRX_RunVR_V[kTrxSteps][kTrxRunEntries];
-double TRX_RunVB_V[kTrxSteps][kTrxRunEntries];
-double TRX_RunIC_A[kTrxSteps][kTrxRunEntries];
-double TRX_RunIR_A[kTrxSteps][kTrxRunEntries];
-double TRX_RunIB_A[kTrxSteps][kTrxRunEntries];
-double TRX_RunTIB_A[kTrxSteps][kTrxRunEntries];
-double TRX_RunTVB_V[kTrxSteps][kTrxRunEntries];
-double TRX_RunHFE[kTrxSteps][kTrxRunEntries];
+int64_t (&TRX_RunStatus)[kTrxSteps][kTrxRunEntries] = plat::LargeArray<int64_t[kTrxSteps][kTrxRunEntries]>();
+double (&TRX_RunVC_V)[kTrxSteps][kTrxRunEntries] = plat::LargeArray<double[kTrxSteps][kTrxRunEntries]>();
+double (&TRX_RunVR_V)[kTrxSteps][kTrxRunEntries] = plat::LargeArray<double[kTrxSteps][kTrxRunEntries]>();
+double (&TRX_RunVB_V)[kTrxSteps][kTrxRunEntries] = plat::LargeArray<double[kTrxSteps][kTrxRunEntries]>();
+double (&TRX_RunIC_A)[kTrxSteps][kTrxRunEntries] = plat::LargeArray<double[kTrxSteps][kTrxRunEntries]>();
+double (&TRX_RunIR_A)[kTrxSteps][kTrxRunEntries] = plat::LargeArray<double[kTrxSteps][kTrxRunEntries]>();
+double (&TRX_RunIB_A)[kTrxSteps][kTrxRunEntries] = plat::LargeArray<double[kTrxSteps][kTrxRunEntries]>();
+double (&TRX_RunTIB_A)[kTrxSteps][kTrxRunEntries] = plat::LargeArray<double[kTrxSteps][kTrxRunEntries]>();
+double (&TRX_RunTVB_V)[kTrxSteps][kTrxRunEntries] = plat::LargeArray<double[kTrxSteps][kTrxRunEntries]>();
+double (&TRX_RunHFE)[kTrxSteps][kTrxRunEntries] = plat::LargeArray<double[kTrxSteps][kTrxRunEntries]>();
 int64_t TRX_RunCount[kTrxSteps];
 std::string TRX_RunSerialId;
 
@@ -136,15 +137,15 @@ int64_t TRX_RxEntry;
 int64_t TRX_NewPacketFlag;
 int64_t TRX_RunTruncated;
 
-int64_t TRX_RxStatus[kTrxSteps][kTrxRxEntries];
-double TRX_RxVC[kTrxSteps][kTrxRxEntries];
-double TRX_RxVR[kTrxSteps][kTrxRxEntries];
-double TRX_RxVB[kTrxSteps][kTrxRxEntries];
-double TRX_RxIC[kTrxSteps][kTrxRxEntries];
-double TRX_RxIR[kTrxSteps][kTrxRxEntries];
-double TRX_RxIB[kTrxSteps][kTrxRxEntries];
-double TRX_RxTIB[kTrxSteps][kTrxRxEntries];
-double TRX_RxTVB[kTrxSteps][kTrxRxEntries];
+int64_t (&TRX_RxStatus)[kTrxSteps][kTrxRxEntries] = plat::LargeArray<int64_t[kTrxSteps][kTrxRxEntries]>();
+double (&TRX_RxVC)[kTrxSteps][kTrxRxEntries] = plat::LargeArray<double[kTrxSteps][kTrxRxEntries]>();
+double (&TRX_RxVR)[kTrxSteps][kTrxRxEntries] = plat::LargeArray<double[kTrxSteps][kTrxRxEntries]>();
+double (&TRX_RxVB)[kTrxSteps][kTrxRxEntries] = plat::LargeArray<double[kTrxSteps][kTrxRxEntries]>();
+double (&TRX_RxIC)[kTrxSteps][kTrxRxEntries] = plat::LargeArray<double[kTrxSteps][kTrxRxEntries]>();
+double (&TRX_RxIR)[kTrxSteps][kTrxRxEntries] = plat::LargeArray<double[kTrxSteps][kTrxRxEntries]>();
+double (&TRX_RxIB)[kTrxSteps][kTrxRxEntries] = plat::LargeArray<double[kTrxSteps][kTrxRxEntries]>();
+double (&TRX_RxTIB)[kTrxSteps][kTrxRxEntries] = plat::LargeArray<double[kTrxSteps][kTrxRxEntries]>();
+double (&TRX_RxTVB)[kTrxSteps][kTrxRxEntries] = plat::LargeArray<double[kTrxSteps][kTrxRxEntries]>();
 int64_t TRX_RxCount[kTrxSteps];
 
 int64_t TRX_SampleSumCount1;

@@ -94,16 +94,16 @@ extern std::string TRX_CollectorCurrentText;
 extern std::string TRX_DutTileText;
 
 // Run arrays [step][entry], copied from the receive arrays by the tick (main).
-extern int64_t TRX_RunStatus[kTrxSteps][kTrxRunEntries];  // status word stored with the sample
-extern double TRX_RunVC_V[kTrxSteps][kTrxRunEntries];     // collector voltage, V
-extern double TRX_RunVR_V[kTrxSteps][kTrxRunEntries];     // VR reading, V
-extern double TRX_RunVB_V[kTrxSteps][kTrxRunEntries];     // base/gate voltage, V
-extern double TRX_RunIC_A[kTrxSteps][kTrxRunEntries];     // collector current, A
-extern double TRX_RunIR_A[kTrxSteps][kTrxRunEntries];     // remote current, A
-extern double TRX_RunIB_A[kTrxSteps][kTrxRunEntries];     // base/gate current, A
-extern double TRX_RunTIB_A[kTrxSteps][kTrxRunEntries];    // step's target base current, A
-extern double TRX_RunTVB_V[kTrxSteps][kTrxRunEntries];    // step's target base voltage, V
-extern double TRX_RunHFE[kTrxSteps][kTrxRunEntries];      // current gain (computed by the graph)
+extern int64_t (&TRX_RunStatus)[kTrxSteps][kTrxRunEntries];  // status word stored with the sample
+extern double (&TRX_RunVC_V)[kTrxSteps][kTrxRunEntries];     // collector voltage, V
+extern double (&TRX_RunVR_V)[kTrxSteps][kTrxRunEntries];     // VR reading, V
+extern double (&TRX_RunVB_V)[kTrxSteps][kTrxRunEntries];     // base/gate voltage, V
+extern double (&TRX_RunIC_A)[kTrxSteps][kTrxRunEntries];     // collector current, A
+extern double (&TRX_RunIR_A)[kTrxSteps][kTrxRunEntries];     // remote current, A
+extern double (&TRX_RunIB_A)[kTrxSteps][kTrxRunEntries];     // base/gate current, A
+extern double (&TRX_RunTIB_A)[kTrxSteps][kTrxRunEntries];    // step's target base current, A
+extern double (&TRX_RunTVB_V)[kTrxSteps][kTrxRunEntries];    // step's target base voltage, V
+extern double (&TRX_RunHFE)[kTrxSteps][kTrxRunEntries];      // current gain (computed by the graph)
 extern int64_t TRX_RunCount[kTrxSteps];                   // index of the last entry copied
 
 // Run metadata used here (the run records fill the rest).
@@ -171,15 +171,15 @@ extern int64_t TRX_NewPacketFlag;            // 1 after every decoded frame; the
 extern int64_t TRX_RunTruncated;
 
 // Receive arrays [step][entry], written only by the decoder.
-extern int64_t TRX_RxStatus[kTrxSteps][kTrxRxEntries];  // status word AND 0x7FFF
-extern double TRX_RxVC[kTrxSteps][kTrxRxEntries];
-extern double TRX_RxVR[kTrxSteps][kTrxRxEntries];
-extern double TRX_RxVB[kTrxSteps][kTrxRxEntries];
-extern double TRX_RxIC[kTrxSteps][kTrxRxEntries];
-extern double TRX_RxIR[kTrxSteps][kTrxRxEntries];       // always 0.0
-extern double TRX_RxIB[kTrxSteps][kTrxRxEntries];       // always 0.0
-extern double TRX_RxTIB[kTrxSteps][kTrxRxEntries];      // the step's target base current
-extern double TRX_RxTVB[kTrxSteps][kTrxRxEntries];      // the step's target base voltage
+extern int64_t (&TRX_RxStatus)[kTrxSteps][kTrxRxEntries];  // status word AND 0x7FFF
+extern double (&TRX_RxVC)[kTrxSteps][kTrxRxEntries];
+extern double (&TRX_RxVR)[kTrxSteps][kTrxRxEntries];
+extern double (&TRX_RxVB)[kTrxSteps][kTrxRxEntries];
+extern double (&TRX_RxIC)[kTrxSteps][kTrxRxEntries];
+extern double (&TRX_RxIR)[kTrxSteps][kTrxRxEntries];       // always 0.0
+extern double (&TRX_RxIB)[kTrxSteps][kTrxRxEntries];       // always 0.0
+extern double (&TRX_RxTIB)[kTrxSteps][kTrxRxEntries];      // the step's target base current
+extern double (&TRX_RxTVB)[kTrxSteps][kTrxRxEntries];      // the step's target base voltage
 extern int64_t TRX_RxCount[kTrxSteps];                  // index of the last entry stored
 
 // The decoder's scaling set: the tick copies it from the timing set and the

@@ -1,0 +1,25 @@
+// Zero-filled storage for the program's large sample arrays (runs, traces, records,
+// histories: several megabytes each, about 260 MB in all). The blocks are mapped
+// outside the heap and the data segment, for the life of the process: the system
+// hands out their pages untouched, so they cost memory only as they fill, and the
+// leak checker of the test builds does not read hundreds of megabytes of numbers at
+// every process end (it looks for pointers in the data segment and in heap blocks,
+// and these arrays hold none).
+#pragma once
+#include <cstddef>
+
+namespace plat {
+
+// A zero-filled block of `bytes` bytes (> 0) that lives until the process ends.
+// Failure: std::bad_alloc (at start-up, before any window exists). Any thread.
+void* MapZeroedBlock(std::size_t bytes);
+
+// The array type Array (e.g. double[2][1000]) in a block of its own, for the
+// definition of a large global: `double (&TraceX)[A][B] = plat::LargeArray<double[A][B]>();`.
+// Only for arrays of numbers: the leak checker does not look into the block.
+template <typename Array>
+Array& LargeArray() {
+  return *static_cast<Array*>(MapZeroedBlock(sizeof(Array)));
+}
+
+}  // namespace plat

@@ -7,6 +7,7 @@ extern "C" {
 const char* __lsan_default_suppressions();
 const char* __asan_default_options();
 const char* __ubsan_default_options();
+const char* __tsan_default_options();
 
 // Leaks inside system libraries that the program cannot free.
 const char* __lsan_default_suppressions() {
@@ -20,5 +21,8 @@ const char* __lsan_default_suppressions() {
 const char* __asan_default_options() { return "detect_leaks=1"; }
 
 const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
+
+// Both stacks of a lock-order inversion, not only the one that closed the cycle.
+const char* __tsan_default_options() { return "second_deadlock_stack=1"; }
 
 }  // extern "C"

@@ -91,7 +91,8 @@ struct PipelinePushDocument {
   std::string token;  // never logged
 };
 
-// Lock order: StreamBufferMutex before PayloadMutex; nothing takes them the other way.
+// StreamBufferMutex before PayloadMutex, never the other way (the whole lock order:
+// core/locks_and_threads.h).
 extern std::mutex StreamBufferMutex;   // the buffer and its count
 extern std::mutex PayloadMutex;        // PipelinePayload, PipelineHttpStatus, PipelineHttpError
 

@@ -12,7 +12,9 @@ namespace {
 
 constexpr const char* kLogFile = "log.txt";
 
-std::mutex gLogMutex;                           // one entry at a time, any thread
+// One entry at a time, any thread, under any other lock: near the end of the lock order
+// (core/locks_and_threads.h).
+std::mutex gLogMutex;
 std::atomic<bool> gLogWarningPending{false};    // set by workers, shown by main thread
 const std::thread::id gMainThread = std::this_thread::get_id();  // static init runs on main
 

@@ -13,7 +13,7 @@ constexpr int64_t kFtdiTextCellBytes = 64;
 constexpr int64_t kFtdiWriteCountBytes = 4;
 
 // Lock around every FTDI device call (main thread and the signature analysers' comms
-// thread). A leaf: no other lock is taken while it is held.
+// thread). Its place in the lock order: core/locks_and_threads.h.
 extern std::mutex FtdiMutex;
 // Image of the FTDI EEPROM, 16-bit words. Under FtdiMutex.
 extern uint16_t SGX_EepromImage[kEepromWords];

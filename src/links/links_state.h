@@ -3,18 +3,8 @@
 // is in its own header (serial_state.h, ftdi_state.h) and the network multimeter's in
 // dmm_state.h; this header brings them all in.
 //
-// Lock order. A thread may take a lock further down this list while it holds one
-// above it, never the other way round:
-//   1. CommsMutex      the serial service thread and the periodic procedures
-//   2. the serial port lock (inside plat serial calls) or FtdiMutex (around every FTDI
-//      device call); each is a leaf: nothing is taken while either is held.
-// The signature analysers' data lock (SGX_DataMutex) is a leaf as well: no other lock
-// is taken while it is held. The power analyser's receive lock (its line state; the
-// service thread only tries it, a connect takes it under CommsMutex) sits between 1
-// and 2: only the serial port lock is taken while it is held. The power analyser's
-// debug-log and report-settings locks are leaves. Nothing here ever waits for a thread while holding a
-// lock, except the joins of the service thread, which first tell it to end (its wait
-// for CommsMutex gives up when it is told so).
+// The threads that share this state and the order in which its locks nest with every
+// other lock of the program: core/locks_and_threads.h.
 //
 // Everything here is given its initial value by ALL_ResetLinkState.
 #pragma once
@@ -54,7 +44,8 @@ extern int64_t RegisterImage[kRegisterSlots];
 extern uint8_t* CommsTxBuffer;
 extern uint8_t* CommsRxBuffer;
 
-// Lock shared by the serial service thread and the periodic procedures.
+// Lock shared by the serial service thread and the periodic procedures; the first in
+// the lock order (core/locks_and_threads.h).
 extern std::mutex CommsMutex;
 
 // The transport of register-write frames: the serial port or the FTDI device. `write`

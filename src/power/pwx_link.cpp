@@ -17,7 +17,8 @@ namespace {
 constexpr int64_t kMaxReadBytes = 4096;
 
 // The receive state (line buffer, port-open memory) belongs to one pass at a time;
-// the connect's reset takes it too. The service thread only ever tries it.
+// the connect's reset takes it too. The service thread only ever tries it. Its place
+// in the lock order: core/locks_and_threads.h.
 std::mutex gReceiveMutex;
 std::atomic<bool> gReceiveBusy{false};
 bool gPortWasOpen = false;  // under gReceiveMutex

@@ -23,6 +23,8 @@ constexpr int64_t kBufferWarnBytes = 200000;     // of the port's 250000-byte in
 constexpr int64_t kKeepAliveWarnMs = 1000;
 constexpr int64_t kImmediateMs = 2000;
 
+// Both locks of this file are taken with nothing else inside them (the lock order:
+// core/locks_and_threads.h).
 std::mutex gDebugLogMutex;  // one open-write-close of the debug log at a time
 
 // The main thread's settings as the disconnect report prints them.

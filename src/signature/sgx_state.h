@@ -18,7 +18,7 @@ constexpr int64_t kSignaturePoints = 129;    // points 0..128; a signature uses 
 constexpr int64_t kRecentPlans = 8;          // entries of the recent test-plan list
 
 // Lock around the raw points and NewPacketFlag (links), shared by the comms thread and
-// the main thread.
+// the main thread. Its place in the lock order: core/locks_and_threads.h.
 extern std::mutex SGX_DataMutex;
 
 // --- the comms thread and the link (flags polled across threads are atomics)

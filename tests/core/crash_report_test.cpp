@@ -157,6 +157,15 @@ std::vector<std::string> Blocks(const std::string& file) {
   return blocks;
 }
 
+// Seconds of the clock the crash stamps are read from. Not time(): that reads a coarse
+// copy of it, which can still show the previous second when the stamp already shows
+// the next one.
+time_t RealtimeSeconds() {
+  struct timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return now.tv_sec;
+}
+
 // True when line 2 of the block is "*** dd/mm/yyyy hh:ii:ss ***" for a moment of
 // [from, to] in the local time zone.
 bool StampedBetween(const std::string& block, time_t from, time_t to) {
@@ -190,14 +199,14 @@ TEST(CrashReport, RealCrashesAppendBlocksOldestFirst) {
   testsupport::ProgramFolder folder;
   const std::string report = folder.Path() + "bugreport.txt";
 
-  const time_t before = time(nullptr);
+  const time_t before = RealtimeSeconds();
   const ChildEnd first = CrashChild(AccessSixteen);
   EXPECT_TRUE(first.exited) << "ended by signal " << first.status;
   EXPECT_EQ(first.status, plat::kCrashExitStatus);
   const ChildEnd second = CrashChild(DivideByZero);
   EXPECT_TRUE(second.exited) << "ended by signal " << second.status;
   EXPECT_EQ(second.status, plat::kCrashExitStatus);
-  const time_t after = time(nullptr);
+  const time_t after = RealtimeSeconds();
 
   const std::string file = testsupport::ReadAll(report);
   const std::vector<std::string> blocks = Blocks(file);

@@ -20,6 +20,15 @@
 
 namespace {
 
+// Seconds of the clock the crash stamps are read from. Not time(): that reads a coarse
+// copy of it, which can still show the previous second when the stamp already shows
+// the next one.
+time_t RealtimeSeconds() {
+  struct timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  return now.tv_sec;
+}
+
 std::string TextOf(void (*fill)(plat::CrashText&)) {
   plat::CrashText t;
   t.Add("");
@@ -275,7 +284,7 @@ TEST(CrashHook, ShowsBoxesThroughTheHelperUnlessSwitchedOff) {
 
 TEST(CrashHook, LocalTimeUsesTheOffsetAtInstall) {
   testsupport::ProgramFolder folder;
-  const time_t before = time(nullptr);
+  const time_t before = RealtimeSeconds();
   const ChildEnd end = RunChild([] {
     setenv("TZ", "<+0530>-5:30", 1);
     tzset();
@@ -291,7 +300,7 @@ TEST(CrashHook, LocalTimeUsesTheOffsetAtInstall) {
     plat::CrashAppendFile("time.txt", text.data, text.length);
     plat::CrashExit(0);
   });
-  const time_t after = time(nullptr);
+  const time_t after = RealtimeSeconds();
   ASSERT_TRUE(end.exited);
   const std::string got = testsupport::ReadAll(folder.Path() + "time.txt");
   bool matched = false;

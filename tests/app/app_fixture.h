@@ -16,6 +16,7 @@
 #include "platform/ui.h"
 #include "support/program_folder.h"
 #include "support/scripted_ui.h"
+#include "support/wait.h"
 
 namespace apptest {
 
@@ -46,15 +47,14 @@ class AppTest : public ::testing::Test {
                           R"({"general": {"activeInstrument": ")" + model + R"("}})");
   }
 
-  // Runs main-loop passes until done() holds or maxMs have passed; true when it held.
+  // Runs main-loop passes until done() holds or the bound has passed; true when it held.
   // Stops early when a pass ends the loop.
-  static bool RunPassesUntil(const std::function<bool()>& done, int maxMs = 3000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(maxMs);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      if (ALL_RunMainLoopPass() == 1) return done();
-    }
-    return true;
+  static bool RunPassesUntil(const std::function<bool()>& done,
+                             int64_t limitMs = testsupport::kWaitLimitMs) {
+    bool ended = false;
+    testsupport::StepUntil([&] { return ended || done(); },
+                           [&] { ended = ALL_RunMainLoopPass() == 1; }, limitMs);
+    return done();
   }
 
   // Opens a window that TearDown closes.

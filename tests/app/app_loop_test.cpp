@@ -105,9 +105,7 @@ TEST_F(AppLoopTest, DrainSetsMouseFlagsAndResizeRequest) {
   }
 
   plat::ScriptResizeWindow(26, 1500, 950);
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-  while (ResizePendingFlag != 1 && std::chrono::steady_clock::now() < end) ALL_DrainWindowEvents();
-  ASSERT_EQ(ResizePendingFlag, 1);
+  ASSERT_TRUE(testsupport::StepUntil([] { return ResizePendingFlag == 1; }, [] { ALL_DrainWindowEvents(); }));
   // The screen keeps its size until the model's periodic procedure reopens it.
   EXPECT_EQ(DisplayWidth, 1400);
   ALL_RunMainLoopPass();

@@ -16,6 +16,7 @@
 #include "platform/ui_testing.h"
 #include "support/program_folder.h"
 #include "support/scripted_ui.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -42,12 +43,8 @@ class HelpViewer : public ::testing::Test {
   // Lets the view load and lay out the page; true when the scroll position left the
   // top within the bound.
   static bool ScrolledDown() {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (plat::WebViewScrollForTest(kHelpWebView) <= 0) {
-      if (std::chrono::steady_clock::now() > end) return false;
-      plat::WaitEvent(5);
-    }
-    return true;
+    return testsupport::StepUntil([] { return plat::WebViewScrollForTest(kHelpWebView) > 0; },
+                                  [] { plat::WaitEvent(5); });
   }
 
   testsupport::ProgramFolder folder_;
@@ -173,8 +170,7 @@ TEST_F(HelpViewer, MainLoopClosesAndResizesTheHelpWindow) {
   ASSERT_EQ(IsHelpOpen, 1);
   plat::ScriptResizeWindow(kHelpWindow, 800, 500);
   plat::ScriptCloseWindow(kHelpWindow);
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (IsHelpOpen == 1 && std::chrono::steady_clock::now() < end) ALL_DrainWindowEvents();
+  EXPECT_TRUE(testsupport::StepUntil([] { return IsHelpOpen != 1; }, [] { ALL_DrainWindowEvents(); }));
   EXPECT_EQ(IsHelpOpen, 0);
   EXPECT_EQ(QuitFlag, 0);
   EXPECT_EQ(ResizePendingFlag, 0);

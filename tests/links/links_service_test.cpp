@@ -123,10 +123,7 @@ std::atomic<bool> gReleaseReceive{false};
 
 void HangingReceive() {
   gReceiveEntered = true;
-  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!gReleaseReceive && std::chrono::steady_clock::now() < giveUp) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  testsupport::WaitFor([] { return gReleaseReceive.load(); }, 20000);
 }
 
 const LinkProfile kHangingProfile{"receive step that hangs", 0, nullptr, false, nullptr,
@@ -213,14 +210,24 @@ TEST_F(SerialLinkTest, StopWithTheLinkDownLeavesTheThreadToTheQuitPath) {
 
 // A thread left running idle (the port never opened) while the signature analysers'
 // FTDI device holds status_USB: it must neither poll nor time that link out.
+std::atomic<int64_t> gPassesSeen{0};
+void CountPass() { gPassesSeen.fetch_add(1); }
+LinkProfile gCountingProfile{};  // outlives the test: the thread may read it until TearDown
+
 TEST_F(SerialLinkTest, AnIdleSerialThreadLeavesTheFtdiLinkAlone) {
   HoldClock(1000);
   activeInstrument = "TRX803";
   ASSERT_EQ(ALL_StartUsbComService(), 1);
   status_USB = 1;  // as SGX_OpenFtdi leaves it
   now_ = 10000;
-  // Nothing to wait for: the thread's passes leave no trace here.
-  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  // The thread's passes leave no trace here: the model's own profile with a receive
+  // step that counts them. The third pass's receive comes after two whole passes that
+  // saw the link and the clock as set above.
+  gCountingProfile = *ALL_ActiveModelRow().link;
+  gCountingProfile.receive = CountPass;
+  gPassesSeen = 0;
+  ActiveLinkProfile = &gCountingProfile;
+  ASSERT_TRUE(WaitFor([] { return gPassesSeen.load() >= 3; }));
   EXPECT_EQ(status_USB, 1);
   EXPECT_EQ(ServiceStopFlag, 0);
   EXPECT_EQ(TxByteCount, 0);  // no poll went anywhere

@@ -12,6 +12,10 @@ namespace {
 
 using testsupport::WaitFor;
 
+// How long a test's thread waits to be released: far beyond any wait of the tests, so
+// that only the test ends it.
+constexpr int64_t kHoldMs = 60000;
+
 TEST(Worker, RunsAndJoinsWithinTheBound) {
   // Shared with the thread, so no test frame is touched after the test returns.
   auto release = std::make_shared<std::atomic<bool>>(false);
@@ -19,7 +23,7 @@ TEST(Worker, RunsAndJoinsWithinTheBound) {
   EXPECT_FALSE(w.Started());
   EXPECT_FALSE(w.Start(nullptr));
   EXPECT_TRUE(w.Start([release] {
-    while (!release->load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    WaitFor([release] { return release->load(); }, kHoldMs);
   }));
   EXPECT_TRUE(w.Started());
   EXPECT_TRUE(w.IsRunning());
@@ -35,7 +39,7 @@ TEST(Worker, BoundedJoinDetachesAThreadThatDoesNotEnd) {
   auto release = std::make_shared<std::atomic<bool>>(false);
   plat::Worker w;
   ASSERT_TRUE(w.Start([release] {
-    while (!release->load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    WaitFor([release] { return release->load(); }, kHoldMs);
   }));
   const auto t0 = std::chrono::steady_clock::now();
   EXPECT_FALSE(w.JoinFor(30));

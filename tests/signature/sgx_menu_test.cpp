@@ -10,6 +10,7 @@
 #include "sgx_fixture.h"
 #include "signature/sgx_refresh.h"
 #include "signature/sgx_settings.h"
+#include "support/wait.h"
 
 namespace {
 
@@ -28,16 +29,15 @@ class SgxMenuTest : public SgxTest {
   }
 
   // Takes window events as the main loop does, handing menu events over, until one
-  // menu event was handled; false when none came within two seconds.
+  // menu event was handled; false when none came within the bound.
   static bool HandleNextMenuEvent() {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-    while (std::chrono::steady_clock::now() < end) {
+    bool handled = false;
+    return testsupport::StepUntil([&] { return handled; }, [&] {
       if (plat::WaitEvent(5) == plat::kEventMenu) {
         SGX_HandleMenuEvent();
-        return true;
+        handled = true;
       }
-    }
-    return false;
+    });
   }
 
   static bool Choose(int64_t item) {
@@ -158,10 +158,9 @@ TEST_F(SgxMenuTest, TenAltShortcutsDeliverTheirMenuEvents) {
   for (const auto& [letter, item] : keys) {
     SCOPED_TRACE(letter);
     plat::ScriptPressShortcut(kMainWindow, plat::kShortcutAlt | letter);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     int64_t event = 0;
-    while (event != plat::kEventMenu && std::chrono::steady_clock::now() < end) event = plat::WaitEvent(5);
-    ASSERT_EQ(event, plat::kEventMenu);
+    ASSERT_TRUE(testsupport::StepUntil([&] { return event == plat::kEventMenu; },
+                                       [&] { event = plat::WaitEvent(5); }));
     EXPECT_EQ(plat::EventMenu(), item);
     EXPECT_EQ(SGX_HandleMenuEvent(), 0);
   }

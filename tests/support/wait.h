@@ -29,4 +29,20 @@ bool WaitFor(Condition condition, int64_t limitMs = kWaitLimitMs) {
   return true;
 }
 
+// Runs `step` (one pass of a loop of the calling thread, e.g. a main-loop pass or a
+// wait for the next window event) until `condition` holds or `limitMs` has passed;
+// true when it held. For conditions only the calling thread can bring about: the step
+// is what makes progress, so nothing sleeps between the checks (a step that waits, as
+// an event wait does, keeps the loop from spinning).
+template <typename Condition, typename Step>
+bool StepUntil(Condition condition, Step step, int64_t limitMs = kWaitLimitMs) {
+  using Clock = std::chrono::steady_clock;
+  const auto until = Clock::now() + std::chrono::milliseconds(limitMs);
+  while (!condition()) {
+    if (Clock::now() > until) return condition();
+    step();
+  }
+  return true;
+}
+
 }  // namespace testsupport

@@ -6,6 +6,7 @@
 #include "platform/ui_extras.h"
 #include "platform/ui_testing.h"
 #include "ribbon/title_dialog.h"
+#include "support/wait.h"
 #include "tracer/trx_direct_entry.h"
 #include "tracer/trx_graph_title.h"
 #include "tracer/trx_record.h"
@@ -166,7 +167,7 @@ TEST_F(DirectEntryTest, ClickOnTheMainWindowEndsTheWindowAndAppliesTheValues) {
   // The main window's close box ends the window too, and still reaches the main loop.
   plat::ScriptCloseWindow(kMainWindow);
   TRX803_DirectEntry_Window();
-  EXPECT_EQ(plat::WaitEvent(50), plat::kEventClose);
+  EXPECT_EQ(plat::WaitEvent(testsupport::kWaitLimitMs), plat::kEventClose);
   EXPECT_EQ(plat::EventWindow(), kMainWindow);
 }
 

@@ -56,12 +56,7 @@ class TracerTest : public testsupport::SerialPeerTest<sim::TrxSim> {
   // Runs passes until the condition holds; false after the time-out.
   template <typename Condition>
   bool PassUntil(Condition condition, int64_t limitMs = testsupport::kWaitLimitMs) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-    while (!condition()) {
-      if (std::chrono::steady_clock::now() > until) return false;
-      Pass();
-    }
-    return true;
+    return testsupport::StepUntil(condition, [this] { Pass(); }, limitMs);
   }
 
   // Connect, then the high voltage on: the instrument idles in state 3.

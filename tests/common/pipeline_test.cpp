@@ -11,6 +11,7 @@
 #include "core/settings.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "support/held_clock.h"
 #include "support/program_folder.h"
 
 namespace {
@@ -75,18 +76,18 @@ class Pipeline : public ::testing::Test {
       t.second = 15 + static_cast<int>(ms / 1000);
       return t;
     });
-    plat::SetElapsedMsSourceForTest([this] { return clockMs_; });
+    clockMs_.Hold(0);
   }
   void TearDown() override {
     ALL_PipelineStop();
     plat::SetUtcTimeSourceForTest(nullptr);
-    plat::SetElapsedMsSourceForTest(nullptr);
+    clockMs_.Release();
   }
 
   testsupport::ProgramFolder folder_;
   int64_t utcStep_ = 0;
   int64_t utcAdvanceMs_ = 10;
-  int64_t clockMs_ = 0;
+  testsupport::HeldClock clockMs_;  // read by the push thread too
 };
 
 TEST_F(Pipeline, CountModeWritesOneFilePerIntervalWithRunningNumbers) {

@@ -15,6 +15,7 @@
 #include "platform/draw.h"
 #include "platform/ui.h"
 #include "ribbon/ribbon_setup.h"
+#include "support/held_clock.h"
 #include "support/program_folder.h"
 #include "support/scripted_ui.h"
 
@@ -48,11 +49,11 @@ class RibbonTest : public GraphTest {
     DisplayWidth = 1400;
     ScreenHeight = 900;
     ScreenOpenFlag = 1;
-    plat::SetElapsedMsSourceForTest([this] { return now_; });
+    now_.Hold(100000);
   }
 
   void TearDown() override {
-    plat::SetElapsedMsSourceForTest(nullptr);
+    now_.Release();
     plat::FreeImage(kMainDisplayImage);
     for (int64_t n = 2100; n <= 2400; ++n) plat::FreeImage(n);
     testsupport::EndScriptedUi();
@@ -79,7 +80,7 @@ class RibbonTest : public GraphTest {
   }
 
   testsupport::ProgramFolder folder_{true};
-  int64_t now_ = 100000;   // the program's clock, ms: moved only by the test
+  testsupport::HeldClock now_;   // the program's clock, ms: moved only by the test
 };
 
 }  // namespace ribbontest

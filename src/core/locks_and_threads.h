@@ -17,6 +17,9 @@
 //                        came back. Ended by SGX_EndCommsThread.
 //   HTTP push            common/pipeline_http.cpp, plat::Worker gPushWorker: posts the
 //                        waiting stream document. Ended by ALL_PipelineStop (bounded).
+//   session part writer  picoammeter/pkm_session_parts.cpp: writes one split part of a
+//                        recording at a time; the main thread joins it when it is done
+//                        and waits for the rest when the recording stops.
 //   image strips         platform/draw_codecs.cpp: a PNG encode deflates strips on up to
 //                        four threads of its own, joined before the encode returns.
 // The crash hook (platform/crash.cpp) is a signal handler on an alternate stack, not a
@@ -43,6 +46,10 @@
 //      the power analyser's report-settings and debug-log locks (power/pwx_reports.cpp):
 //      taken by the watchdog's disconnect report (service thread, under CommsMutex)
 //      and by the main thread.
+//      the picoammeter's sample lock (picoammeter/pkm_record.cpp): the last decoded
+//      sample; the decoder (service thread, under CommsMutex) and the main thread.
+//      the picoammeter's part-writer lock (picoammeter/pkm_session_parts.cpp): the
+//      writer's result; held only to hand it over or to wait for it.
 //      the push thread's wake lock (common/pipeline_http.cpp): held only to wait for
 //      and to give the wake-up.
 //   4. the platform's own locks, each inside one plat call and held only for it: the

@@ -105,6 +105,7 @@ constexpr ModelRow kModels[] = {
      .calibrationFile = "settings/TRX803_cal.txt",
      .settingsButton = 95,
      .settingsTag = true,
+     .fallback = true,
      .link = &kTrxLinkProfile,
      .channels = &kTrxChannels,
      .ops = &kTrxFamilyOps,
@@ -225,6 +226,9 @@ bool ALL_CheckProgramWiring() {
     } else if (const std::string_view hook = ALL_MissingFamilyHook(*row.ops); !hook.empty()) {
       missing = std::string("the ") + std::string(hook) + " hook of " + row.name + "'s family";
     }
+  }
+  if (missing.empty() && std::ranges::count_if(ALL_ModelRows(), &ModelRow::fallback) != 1) {
+    missing = "one fallback model";
   }
   if (missing.empty()) return true;
   ALL_WriteLog("Start-up refused: " + missing + " is not installed");

@@ -19,7 +19,7 @@ void ALL_InstallModelTables();
 // "ZELO " + ProgramVersion + " by Korvalen - " + name + " " + kind.
 std::string ALL_MakeWindowTitle(const ModelRow& row);
 
-// Start-up title step: an empty activeInstrument becomes "TRX803"; the row that
+// Start-up title step: an empty activeInstrument becomes the fallback row's name; the row that
 // matches its upper-case form sets MainWindowTitle, HelpMarkdownFile where the row
 // gives one, and activeInstrument to the row's own name, so that a stored "trx803"
 // runs as "TRX803" everywhere. No match: the fallback row's title and help file, and
@@ -44,8 +44,8 @@ int64_t ALL_RunRedrawChain();
 // for a restored setup. Part of the initialisation pass; safe to repeat.
 void ALL_RegisterUpwardCalls();
 
-// The start-up's check of the wiring: every upward call registered and every row's
-// family table complete (ALL_MissingFamilyHook). False, with a log line naming the
+// The start-up's check of the wiring: every upward call registered, every row's
+// family table complete (ALL_MissingFamilyHook) and exactly one row the fallback. False, with a log line naming the
 // first missing piece, when not; the program then does not start.
 bool ALL_CheckProgramWiring();
 

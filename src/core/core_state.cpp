@@ -1,6 +1,8 @@
 // Storage and initial values of the application core's globals.
 #include "core/core_state.h"
 
+#include "core/model_row.h"
+
 ColourPalette colours;
 ColourPalette DefaultColours;
 
@@ -77,11 +79,14 @@ void FillPalettes() {
 void ALL_ResetCoreState() {
   CalibrationFileName.clear();
   utcOffsetHours = 0;
-  activeInstrument = "TRX803";
+  // A fresh start runs the fallback model with its manual (an empty name before the
+  // model table is installed).
+  const ModelRow& fallback = ALL_FallbackModelRow();
+  activeInstrument = fallback.name;
   language = "English";
   PreviousLanguage.clear();  // empty, so that the first redraw loads the language file
   ProgramVersion = "26.006";
-  HelpMarkdownFile = "help/TRX803_manual.md";
+  HelpMarkdownFile = fallback.help != nullptr ? fallback.help : "";
   MainWindowTitle.clear();   // start-up gives it its placeholder and then the real title
   MainWindowWidth = 0;
   MainWindowHeight = 0;

@@ -39,15 +39,15 @@ extern ColourPalette colours;         // active palette, read by every drawing r
 extern ColourPalette DefaultColours;  // factory palette; its accent entries stay 0
 
 // --- active model and texts (main thread)
-extern std::string activeInstrument;  // active model in upper case; initial "TRX803"
+// active model in upper case; initial: the fallback row's name (core/model_row.h)
+extern std::string activeInstrument;
 extern std::string language;          // user-interface language; initial "English"
 extern std::string PreviousLanguage;  // language whose file was loaded last; initial ""
 extern std::string ProgramVersion;    // version text of titles and files; "26.006"
-extern std::string HelpMarkdownFile;  // manual of the help viewer; "help/TRX803_manual.md"
+extern std::string HelpMarkdownFile;  // manual of the help viewer; initial: the fallback row's help
 extern std::string MainWindowTitle;   // title of main window 26; set at start-up
-// Path of the active model's key=value calibration file ("settings/TRX803_cal.txt",
-// ...) as its row names it; empty until a model that has one is set up, kept for
-// models without one.
+// Path of the active model's key=value calibration file as its row names it; empty
+// until a model that has one is set up, kept for models without one.
 extern std::string CalibrationFileName;
 extern int64_t MainWindowWidth;       // inner size of main window 26, pixels
 extern int64_t MainWindowHeight;

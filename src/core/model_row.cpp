@@ -9,8 +9,6 @@ namespace {
 // Installed once at start-up by the main thread and only read afterwards.
 std::span<const ModelRow> gRows;
 
-constexpr const char* kFallbackModel = "TRX803";
-
 }  // namespace
 
 void ALL_InstallModelTable(std::span<const ModelRow> rows) { gRows = rows; }
@@ -29,9 +27,11 @@ const ModelRow* ALL_FindModelRowExact(std::string_view model) {
 }
 
 const ModelRow& ALL_FallbackModelRow() {
-  static const ModelRow kNone{kFallbackModel, "", ModelFamily::Other};
-  const ModelRow* row = ALL_FindModelRowExact(kFallbackModel);
-  return row != nullptr ? *row : kNone;
+  static const ModelRow kNone{"", "", ModelFamily::Other};
+  for (const ModelRow& row : gRows) {
+    if (row.fallback) return row;
+  }
+  return kNone;
 }
 
 const ModelRow& ALL_ActiveModelRow() {

@@ -38,6 +38,9 @@ struct ModelRow {
   int64_t settingsButton = 0;
   // The model has a tag in the model-tag row at the top of the Settings pages.
   bool settingsTag = false;
+  // The row stands in for a model name without a row of its own, and names the model
+  // of a fresh start (ALL_FallbackModelRow). One row of the table.
+  bool fallback = false;
 
   // Serial or FTDI link behaviour (packet layout, decoder, output off); nullptr: the
   // model has no link of its own, the watchdog drops any port opened for it.
@@ -83,8 +86,8 @@ const ModelRow* ALL_FindModelRow(std::string_view model);
 // The row whose name equals model exactly; nullptr when none.
 const ModelRow* ALL_FindModelRowExact(std::string_view model);
 
-// The row that stands in for a name without one of its own: the TRX803 row, found by
-// name (an empty row with no hooks when the table has none).
+// The row that stands in for a name without one of its own: the first row marked
+// `fallback` (an empty row, name "", no hooks, when the table has none).
 const ModelRow& ALL_FallbackModelRow();
 
 // The row of activeInstrument (compared in upper case), or the fallback row. Never

@@ -73,7 +73,7 @@ struct Setting {
   std::string* text;
   int64_t* integer;
   double* number;
-  const char* textDefault;
+  const char* textDefault;  // nullptr: the fallback model's name (core/model_row.h)
   int64_t integerDefault;
   double numberDefault;
   bool hasDefault;
@@ -84,6 +84,10 @@ struct Setting {
 
 constexpr Setting T(const char* s, const char* m, std::string* v, const char* d) {
   return {s, m, Kind::Text, v, nullptr, nullptr, d, 0, 0.0, true};
+}
+// The active model: its default is the fallback row's name, which the model table gives.
+constexpr Setting ModelName(const char* s, const char* m, std::string* v) {
+  return {s, m, Kind::Text, v, nullptr, nullptr, nullptr, 0, 0.0, true};
 }
 constexpr Setting I(const char* s, const char* m, int64_t* v, int64_t d) {
   return {s, m, Kind::Integer, nullptr, v, nullptr, nullptr, d, 0.0, true};
@@ -103,7 +107,7 @@ constexpr Setting Ranged(Setting s, double lo, double hi) {
 
 // The file's members in the file's order.
 const Setting kSettings[] = {
-    T("general", "activeInstrument", &activeInstrument, "TRX803"),
+    ModelName("general", "activeInstrument", &activeInstrument),
     T("general", "checkWebsiteForUpdate", &checkWebsiteForUpdate, "Yes"),
     T("general", "dateOfLastUpdateCheck", &dateOfLastUpdateCheck, "02/03/2025"),
     T("general", "language", &language, "English"),
@@ -381,7 +385,9 @@ void ALL_ResetSettings() {
   for (const Setting& s : kSettings) {
     if (!s.hasDefault) continue;
     switch (s.kind) {
-      case Kind::Text: *s.text = s.textDefault; break;
+      case Kind::Text:
+        *s.text = s.textDefault != nullptr ? s.textDefault : ALL_FallbackModelRow().name;
+        break;
       case Kind::Integer: *s.integer = s.integerDefault; break;
       case Kind::Number: *s.number = s.numberDefault; break;
     }

@@ -77,8 +77,9 @@ TEST(ModelTable, EveryModelHasOneRowWithItsFacts) {
   }
 }
 
-// Names are found in any letter case; a name without a row falls back to the curve
-// tracer's row, found by its name.
+// Names are found in any letter case; a name without a row falls back to the row
+// marked as the fallback (the curve tracer's), which also names the model of a fresh
+// start.
 TEST(ModelTable, LookupsAndFallback) {
   ASSERT_TRUE(ALL_InitialiseGlobals());
   ASSERT_NE(ALL_FindModelRow("sgx401a"), nullptr);
@@ -88,6 +89,9 @@ TEST(ModelTable, LookupsAndFallback) {
   EXPECT_STREQ(ALL_FallbackModelRow().name, "TRX803");
   activeInstrument = "TRX876";
   EXPECT_STREQ(ALL_ActiveModelRow().name, "TRX803");
+  ALL_ResetCoreState();
+  EXPECT_EQ(activeInstrument, "TRX803");
+  EXPECT_EQ(HelpMarkdownFile, "help/TRX803_manual.md");
 }
 
 // Every row points to its family's table, complete; the models of one family share one
@@ -140,6 +144,12 @@ TEST(ModelTable, StartupRefusesMissingWiring) {
       {"the family table of TRX803",
        [] {
          static const ModelRow rows[] = {{.name = "TRX803"}};
+         ALL_InstallModelTable(rows);
+       }},
+      {"one fallback model",
+       [] {
+         static const FamilyOps ops{.startup = [] {}, .periodic = [] { return int64_t{0}; }};
+         static const ModelRow rows[] = {{.name = "TRX803", .ops = &ops}};
          ALL_InstallModelTable(rows);
        }},
   };

@@ -64,6 +64,7 @@ constexpr int64_t kPipelineBufferSamples = 65536;   // records buffered between 
 // One streamed picoammeter sample: readings in amperes, sources in volts, switches 0/1.
 struct PipelineSample {
   std::string instrument;       // model + ":" + serial id, as the caller gives it
+  bool dual = false;            // the instrument has a second channel (the ch2 fields)
   std::string utcTime;          // time of buffering, "2025-01-14T09:30:15.123Z"
   double ch1Value = 0;          // channel 1 reading
   double ch2Value = 0;          // channel 2 reading

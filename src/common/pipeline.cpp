@@ -19,10 +19,6 @@ constexpr const char* kCrLf = "\r\n";
 
 bool AnyOutputOn() { return csvEnabled == 1 || httpEnabled == 1 || mqttEnabled == 1; }
 
-bool IsDual(const PipelineSample& first) {
-  return first.instrument.find("PKM620") != std::string::npos;
-}
-
 std::string UtcStamp() {
   const plat::DateTime t = plat::UtcNow();
   char buf[32];
@@ -81,7 +77,7 @@ void AppendRow(std::string& out, const PipelineSample& s, bool dual) {
 // buffer afterwards whatever happens.
 void WriteBufferedRecords() {
   const PipelineSample& first = PipelineBuffer[0];
-  const bool dual = IsDual(first);
+  const bool dual = first.dual;
   const std::string folder = StreamFolder();
   plat::CreateFolders(folder);
   const std::string path = ALL_MakeUniqueFilePath(folder + ALL_MakeStreamCsvName(first.utcTime));
@@ -129,7 +125,7 @@ int64_t ALL_PipelineInit() {
   return 0;
 }
 
-void ALL_PipelineAddSample(std::string_view instrument, double ch1Value, double ch2Value,
+void ALL_PipelineAddSample(std::string_view instrument, bool dual, double ch1Value, double ch2Value,
                            double ch1Range, double ch1Source, int64_t ch1SourceEnable,
                            double ch2Source, int64_t ch2SourceEnable, double ch1NullOffset,
                            int64_t ch1NullEnable, double ch2NullOffset, int64_t ch2NullEnable,
@@ -147,6 +143,7 @@ void ALL_PipelineAddSample(std::string_view instrument, double ch1Value, double 
       PipelineSample& slot = PipelineBuffer[static_cast<size_t>(PipelineSampleCount)];
       // Field by field: the slot's texts keep their storage from earlier rounds.
       slot.instrument.assign(instrument);
+      slot.dual = dual;
       slot.utcTime.assign(utcTime);
       slot.ch1Value = ch1Value;
       slot.ch2Value = ch2Value;

@@ -25,12 +25,13 @@ inline constexpr const char* kStreamCsvHeaderSingle =
 int64_t ALL_PipelineInit();
 
 // Buffers one sample, stamped with the UTC time and the next running number, when the
-// pipeline is started and CSV, HTTP or MQTT output is on: instrument text, readings
+// pipeline is started and CSV, HTTP or MQTT output is on: instrument text, whether the
+// instrument has a second channel (the channel-2 columns and members), readings
 // and null offsets in amperes, range full scale in amperes, source voltages in volts,
 // switches 0/1, averaging counts (the fields of PipelineSample). A full buffer drops
 // the sample. In count mode the buffer is flushed once it holds the set number of
 // samples, and in either mode once it is full.
-void ALL_PipelineAddSample(std::string_view instrument, double ch1Value, double ch2Value,
+void ALL_PipelineAddSample(std::string_view instrument, bool dual, double ch1Value, double ch2Value,
                            double ch1Range, double ch1Source, int64_t ch1SourceEnable,
                            double ch2Source, int64_t ch2SourceEnable, double ch1NullOffset,
                            int64_t ch1NullEnable, double ch2NullOffset, int64_t ch2NullEnable,

@@ -104,7 +104,7 @@ void WriteSampleObject(JsonTextWriter& out, const PipelineSample& s, bool dual) 
 std::string ALL_ComposePushDocument(const PipelineSample* samples, int64_t count,
                                     int64_t recording, const std::string& pushTime) {
   if (count < 1) return {};
-  const bool dual = samples[0].instrument.find("PKM620") != std::string::npos;
+  const bool dual = samples[0].dual;
   JsonTextWriter out(false);
   out.BeginObject();
   out.Member("version", VersionTag());

@@ -12,7 +12,8 @@
 // The push document of count buffered samples: version, instrument (of the first
 // sample), pushTime (local "%yyyy-%mm-%dd %hh:%ii:%ss"), sampleCount, status
 // {recording} and one object per sample, the channel-2 members only when the first
-// sample's instrument contains "PKM620". Compact; reals with 16 digits, NaN null. Pure.
+// sample is of a two-channel instrument (dual). Compact; reals with 16 digits, NaN
+// null. Pure.
 std::string ALL_ComposePushDocument(const PipelineSample* samples, int64_t count,
                                     int64_t recording, const std::string& pushTime);
 

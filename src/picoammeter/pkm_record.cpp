@@ -11,6 +11,7 @@
 #include "common/pipeline.h"
 #include "core/core_state.h"
 #include "core/log.h"
+#include "picoammeter/pkm_controls.h"
 #include "picoammeter/pkm_record_testing.h"
 #include "picoammeter/pkm_session_parts.h"
 #include "platform/clock.h"
@@ -46,7 +47,7 @@ void Store(int64_t i, const PkmSample& s, double ch1, double ch2) {
 }
 
 void Stream(double ch1, double ch2) {
-  ALL_PipelineAddSample(activeInstrument + ":" + DeviceId.SerialID, ch1, ch2, PKM_Ch1RangeFullScale,
+  ALL_PipelineAddSample(activeInstrument + ":" + DeviceId.SerialID, PKM_IsDualChannelModel(), ch1, ch2, PKM_Ch1RangeFullScale,
                         PKM_SourceVoltageCh1, PKM_SourceOnOffCh1 == "On" ? 1 : 0, PKM_SourceVoltageCh2,
                         PKM_Ch2SourceOnOff == "On" ? 1 : 0, PKM_Ch1NullOffset, PKM_Ch1NullActive == 1 ? 1 : 0,
                         PKM_Ch2NullOffset, PKM_Ch2NullActive == 1 ? 1 : 0, PKM_Ch1Averaging,

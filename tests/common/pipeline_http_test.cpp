@@ -21,7 +21,7 @@ namespace {
 
 // Buffers the sample's fields through the recorders' call.
 void AddSample(const PipelineSample& s) {
-  ALL_PipelineAddSample(s.instrument, s.ch1Value, s.ch2Value, s.ch1Range, s.ch1Source,
+  ALL_PipelineAddSample(s.instrument, s.dual, s.ch1Value, s.ch2Value, s.ch1Range, s.ch1Source,
                         s.ch1SourceEnable, s.ch2Source, s.ch2SourceEnable, s.ch1NullOffset,
                         s.ch1NullEnable, s.ch2NullOffset, s.ch2NullEnable, s.ch1Averaging,
                         s.ch2Averaging, s.ch1ShortEnable, s.ch2ShortEnable);
@@ -38,9 +38,10 @@ const std::vector<std::string> kDualMembers = {
     "ch2NullOffset", "ch2NullEnable", "ch1Averaging", "ch2Averaging", "ch1ShortEnable",
     "ch2ShortEnable"};
 
-PipelineSample Sample(const std::string& instrument, double value) {
+PipelineSample Sample(const std::string& instrument, bool dual, double value) {
   PipelineSample s;
   s.instrument = instrument;
+  s.dual = dual;
   s.ch1Value = value;
   s.ch2Value = -value;
   s.ch1Range = 2e-6;
@@ -74,8 +75,8 @@ class HttpPush : public ::testing::Test {
   }
   void TearDown() override { ALL_PipelineStop(); }
 
-  void Push(const std::string& instrument, int count = 3) {
-    for (int i = 0; i < count; ++i) AddSample(Sample(instrument, 1e-9 * (i + 1)));
+  void Push(const std::string& instrument, bool dual = false, int count = 3) {
+    for (int i = 0; i < count; ++i) AddSample(Sample(instrument, dual, 1e-9 * (i + 1)));
   }
 
   // The push thread's result once it has one (status or error set), within the bound.
@@ -127,7 +128,7 @@ TEST_F(HttpPush, SingleChannelDocumentWithBearerToken) {
 
 TEST_F(HttpPush, DualChannelDocumentWithoutTokenAnswered404) {
   server_.SetStatus(404);
-  Push("PKM620:XY9");
+  Push("PKM620:XY9", true);
   ASSERT_TRUE(server_.WaitForRequests(1, kWaitMs));
   const testsupport::HttpRequest request = server_.Requests()[0];
   EXPECT_EQ(request.headers.count("authorization"), 0u);

@@ -18,7 +18,7 @@ namespace {
 
 // Buffers the sample's fields through the recorders' call.
 void AddSample(const PipelineSample& s) {
-  ALL_PipelineAddSample(s.instrument, s.ch1Value, s.ch2Value, s.ch1Range, s.ch1Source,
+  ALL_PipelineAddSample(s.instrument, s.dual, s.ch1Value, s.ch2Value, s.ch1Range, s.ch1Source,
                         s.ch1SourceEnable, s.ch2Source, s.ch2SourceEnable, s.ch1NullOffset,
                         s.ch1NullEnable, s.ch2NullOffset, s.ch2NullEnable, s.ch1Averaging,
                         s.ch2Averaging, s.ch1ShortEnable, s.ch2ShortEnable);
@@ -39,6 +39,7 @@ PipelineSample Pkm600Sample(int64_t i) {
 PipelineSample Pkm620Sample() {
   PipelineSample s = Pkm600Sample(1);
   s.instrument = "PKM620:XY9";
+  s.dual = true;
   s.ch2Value = -3e-9;
   s.ch2Source = -10;
   s.ch2SourceEnable = 1;

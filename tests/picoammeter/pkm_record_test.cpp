@@ -117,6 +117,22 @@ TEST_F(PkmRecordTest, OnePacketIsStoredOnceAndPausedSamplesAreNeitherStoredNorSt
   ALL_PipelineStop();
 }
 
+TEST_F(PkmRecordTest, StreamedSamplesCarryChannelTwoOnlyForTheDualModel) {
+  csvEnabled = 1;
+  ALL_PipelineInit();
+  RunStop();
+  int64_t time = 1000;
+  for (const char* model : {"PKM600", "PKM620"}) {
+    activeInstrument = model;
+    Sample(1e-9, time += 100, -2e-9);
+    ASSERT_GE(PipelineSampleCount, 1) << model;
+    const PipelineSample& s = PipelineBuffer[static_cast<size_t>(PipelineSampleCount - 1)];
+    EXPECT_EQ(s.dual, std::string(model) == "PKM620") << model;
+    EXPECT_EQ(s.instrument.rfind(std::string(model) + ":", 0), 0u) << model;
+  }
+  ALL_PipelineStop();
+}
+
 TEST_F(PkmRecordTest, TheSampleThatFillsTheRecordSplitsItInTheSameCall) {
   PKM_SetSplitSizeForTest(4);
   RunStop();

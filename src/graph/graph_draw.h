@@ -12,7 +12,7 @@
 #include "graph/hit_ids.h"
 
 // Hit id base of the graph title strip (its label answers to base + 8).
-constexpr int64_t kGraphTitleBaseId = kHitTrxGraphTitle - 8;
+constexpr int64_t kGraphTitleBaseId = kHitGraphTitle - 8;
 
 // Band sizes around the plot, pixels.
 constexpr int64_t kGraphLeftMargin = 48;

@@ -38,7 +38,7 @@ namespace {
 
 // The graph's title strip opens the graph-title dialog; the rest is the panels'.
 int64_t FamilyCommand(int64_t id) {
-  if (id == kHitTrxGraphTitle) {
+  if (id == kHitGraphTitle) {
     HelpTopic = kTopicGraphTitle;
     return PKM_GraphTitleWindow();
   }

@@ -4,6 +4,7 @@
 #include "core/model_row.h"
 #include "picoammeter/calibration/pkm_cal_file.h"
 #include "picoammeter/pkm_controls.h"
+#include "picoammeter/pkm_panel_ids.h"
 #include "picoammeter/pkm_ribbon.h"
 #include "ribbon/ribbon_setup.h"
 

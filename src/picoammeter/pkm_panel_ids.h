@@ -5,6 +5,8 @@
 #pragma once
 #include <cstdint>
 
+#include "graph/hit_ids.h"
+
 inline constexpr int64_t kPkmRange1Base = 1972;
 inline constexpr int64_t kPkmSource1Base = 1981;
 inline constexpr int64_t kPkmRange2Base = 2053;
@@ -30,3 +32,12 @@ inline constexpr int64_t kPkmCurrent2 = 2071;
 inline constexpr int64_t kPkmMaxPositive2 = 2080;
 inline constexpr int64_t kPkmMaxNegative2 = 2089;
 inline constexpr int64_t kPkmResistance2 = 2098;
+
+// The dual picoammeter's gang buttons: ribbon button, customisation-panel item (its
+// shown-flag slot) and dot.
+inline constexpr ButtonHitIds kHitGangRange = ALL_ButtonWithDot(2359, 757);
+inline constexpr ButtonHitIds kHitGangSource = ALL_ButtonWithDot(2368, 775);
+inline constexpr int64_t kRibbonIdGangRange = kHitGangRange.panel;
+inline constexpr int64_t kRibbonIdGangSource = kHitGangSource.panel;
+inline constexpr int64_t kRibbonHitGangRange = kHitGangRange.ribbon;
+inline constexpr int64_t kRibbonHitGangSource = kHitGangSource.ribbon;

@@ -3,6 +3,7 @@
 
 #include "core/core_state.h"
 #include "picoammeter/pkm_controls.h"
+#include "picoammeter/pkm_panel_ids.h"
 #include "picoammeter/pkm_state.h"
 #include "ribbon/ribbon_ids.h"
 #include "ribbon/ribbon_protocol.h"

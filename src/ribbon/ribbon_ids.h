@@ -24,26 +24,31 @@ constexpr int64_t kRibbonIdRunStop = kHitRunStop.panel;
 constexpr int64_t kRibbonIdSettings = kHitSettings.panel;
 constexpr int64_t kRibbonIdPause = kHitPause.panel;
 constexpr int64_t kRibbonIdLogo = kHitLogo.panel;
-// The curve tracer's sixteen device-type buttons, in the order of their hit ids.
-constexpr int64_t kRibbonIdNpn = ALL_TrxDeviceTypeHitIds(0).panel;
-constexpr int64_t kRibbonIdPnp = ALL_TrxDeviceTypeHitIds(1).panel;
-constexpr int64_t kRibbonIdNenh = ALL_TrxDeviceTypeHitIds(2).panel;
-constexpr int64_t kRibbonIdPenh = ALL_TrxDeviceTypeHitIds(3).panel;
-constexpr int64_t kRibbonIdNdepl = ALL_TrxDeviceTypeHitIds(4).panel;
-constexpr int64_t kRibbonIdPdepl = ALL_TrxDeviceTypeHitIds(5).panel;
-constexpr int64_t kRibbonIdNjfet = ALL_TrxDeviceTypeHitIds(6).panel;
-constexpr int64_t kRibbonIdPjfet = ALL_TrxDeviceTypeHitIds(7).panel;
-constexpr int64_t kRibbonIdDiode = ALL_TrxDeviceTypeHitIds(8).panel;
-constexpr int64_t kRibbonIdZener = ALL_TrxDeviceTypeHitIds(9).panel;
-constexpr int64_t kRibbonIdScr = ALL_TrxDeviceTypeHitIds(10).panel;
-constexpr int64_t kRibbonIdTriacQ1 = ALL_TrxDeviceTypeHitIds(11).panel;
-constexpr int64_t kRibbonIdTriacQ2 = ALL_TrxDeviceTypeHitIds(12).panel;
-constexpr int64_t kRibbonIdTriacQ3 = ALL_TrxDeviceTypeHitIds(13).panel;
-constexpr int64_t kRibbonIdTriacQ4 = ALL_TrxDeviceTypeHitIds(14).panel;
-constexpr int64_t kRibbonIdOpto = ALL_TrxDeviceTypeHitIds(15).panel;
-constexpr int64_t kRibbonIdFirstDeviceType = kRibbonIdNpn;
-constexpr int64_t kRibbonIdDeviceTypeStep = kRibbonIdPnp - kRibbonIdNpn;
-constexpr int64_t kRibbonDeviceTypeCount = kTrxDeviceTypeButtons;
+// The shown-flag slots of the curve tracer's sixteen device-type buttons, kept in
+// every setup file's shared object (ribbon_setup_members.cpp), evenly spaced; the
+// tracer's hit ids take their panel ids from here (tracer/trx_hit_ids.h).
+constexpr int64_t kRibbonIdFirstDeviceType = 208;
+constexpr int64_t kRibbonIdDeviceTypeStep = 18;
+constexpr int64_t kRibbonDeviceTypeCount = 16;
+constexpr int64_t ALL_RibbonIdDeviceType(int64_t k) {
+  return kRibbonIdFirstDeviceType + kRibbonIdDeviceTypeStep * k;
+}
+constexpr int64_t kRibbonIdNpn = ALL_RibbonIdDeviceType(0);
+constexpr int64_t kRibbonIdPnp = ALL_RibbonIdDeviceType(1);
+constexpr int64_t kRibbonIdNenh = ALL_RibbonIdDeviceType(2);
+constexpr int64_t kRibbonIdPenh = ALL_RibbonIdDeviceType(3);
+constexpr int64_t kRibbonIdNdepl = ALL_RibbonIdDeviceType(4);
+constexpr int64_t kRibbonIdPdepl = ALL_RibbonIdDeviceType(5);
+constexpr int64_t kRibbonIdNjfet = ALL_RibbonIdDeviceType(6);
+constexpr int64_t kRibbonIdPjfet = ALL_RibbonIdDeviceType(7);
+constexpr int64_t kRibbonIdDiode = ALL_RibbonIdDeviceType(8);
+constexpr int64_t kRibbonIdZener = ALL_RibbonIdDeviceType(9);
+constexpr int64_t kRibbonIdScr = ALL_RibbonIdDeviceType(10);
+constexpr int64_t kRibbonIdTriacQ1 = ALL_RibbonIdDeviceType(11);
+constexpr int64_t kRibbonIdTriacQ2 = ALL_RibbonIdDeviceType(12);
+constexpr int64_t kRibbonIdTriacQ3 = ALL_RibbonIdDeviceType(13);
+constexpr int64_t kRibbonIdTriacQ4 = ALL_RibbonIdDeviceType(14);
+constexpr int64_t kRibbonIdOpto = ALL_RibbonIdDeviceType(15);
 static_assert(kRibbonIdFirstDeviceType + (kRibbonDeviceTypeCount - 1) * kRibbonIdDeviceTypeStep ==
               kRibbonIdOpto, "the device-type ids are evenly spaced");
 constexpr int64_t kRibbonIdComms = kHitComms.panel;
@@ -55,8 +60,6 @@ constexpr int64_t kRibbonIdKeyX = kHitKeyX.panel;
 constexpr int64_t kRibbonIdKeyY = kHitKeyY.panel;
 constexpr int64_t kRibbonIdKeyLarge = kHitKeyLarge.panel;
 constexpr int64_t kRibbonIdGraphKeys = kHitGraphKeys.panel;
-constexpr int64_t kRibbonIdGangRange = kHitGangRange.panel;
-constexpr int64_t kRibbonIdGangSource = kHitGangSource.panel;
 constexpr int64_t kRibbonIdInfo = kHitInfo.panel;
 constexpr int64_t kRibbonIdKeyOrder = kHitKeyOrder.panel;     // self-drawn panel button; its state is KeyOrder
 constexpr int64_t kRibbonIdCursorMeas = kHitCursorMeas.panel;   // self-drawn panel button; CursorMeasurements
@@ -84,6 +87,4 @@ constexpr int64_t kRibbonHitHelp = kHitHelp.ribbon;
 constexpr int64_t kRibbonHitLogo = kHitLogo.ribbon;
 constexpr int64_t kRibbonHitConnect = kHitConnect.ribbon;
 constexpr int64_t kRibbonHitHv = kHitHv.ribbon;
-constexpr int64_t kRibbonHitGangRange = kHitGangRange.ribbon;
-constexpr int64_t kRibbonHitGangSource = kHitGangSource.ribbon;
 constexpr int64_t kRibbonHitInfo = kHitInfo.ribbon;

@@ -18,6 +18,7 @@
 #include "tracer/trx_devices.h"
 #include "tracer/trx_direct_entry.h"
 #include "tracer/trx_graph_title.h"
+#include "tracer/trx_hit_ids.h"
 #include "tracer/trx_record.h"
 #include "tracer/trx_registers.h"
 #include "tracer/trx_runs.h"
@@ -41,7 +42,7 @@ constexpr int64_t kModeToggleShown = 9;
 
 constexpr const char* kRunFilePattern = "CSV Files (*.csv)|*.csv|All Files (*.*)|*.*";
 
-// The device-type buttons in the order of their hit ids (ALL_TrxDeviceTypeHitIds).
+// The device-type buttons in the order of their hit ids (TRX_DeviceTypeHitIds).
 RibbonButtonProcedure* const kDeviceTypeButtons[kTrxDeviceTypeButtons] = {
     TRX_RibbonNpnButton,     TRX_RibbonPnpButton,     TRX_RibbonNenhButton,
     TRX_RibbonPenhButton,    TRX_RibbonNdeplButton,   TRX_RibbonPdeplButton,
@@ -200,7 +201,7 @@ bool RunFileCommand(int64_t id) {
 bool TopicCommand(int64_t id) {
   switch (id) {
     case kHitTrxTopicCursors: HelpTopic = kTopicCursors; return true;
-    case kHitTrxGraphTitle:
+    case kHitGraphTitle:
       HelpTopic = kTopicGraphTitle;
       TRX803_GraphTitleWindow();
       return true;
@@ -218,7 +219,7 @@ bool TopicCommand(int64_t id) {
 // shows or hides the button.
 bool DeviceTypeCommand(int64_t id) {
   for (int64_t k = 0; k < kTrxDeviceTypeButtons; ++k) {
-    const ButtonHitIds ids = ALL_TrxDeviceTypeHitIds(k);
+    const ButtonHitIds ids = TRX_DeviceTypeHitIds(k);
     if (id != ids.ribbon && id != ids.panel && id != ids.dot) continue;
     HelpTopic = kTopicDeviceTypes;
     if (id == ids.dot) {

@@ -14,6 +14,7 @@
 #include "ribbon/ribbon_protocol.h"
 #include "ribbon/ribbon_state.h"
 #include "tracer/trx_devices.h"
+#include "tracer/trx_hit_ids.h"
 #include "tracer/trx_state.h"
 
 namespace {
@@ -36,22 +37,22 @@ struct DeviceButton {
 };
 
 constexpr DeviceButton kButtons[] = {
-    {"NPN", "NPN", ALL_TrxDeviceTypeHitIds(0), {2166, 2167}, {2294, 2295}, kKeepPulse},
-    {"PNP", "PNP", ALL_TrxDeviceTypeHitIds(1), {2176, 2177}, {2296, 2297}, kKeepPulse},
-    {"NENH", "NENH", ALL_TrxDeviceTypeHitIds(2), {2168, 2169}, {2298, 2299}, kKeepPulse},
-    {"PENH", "PENH", ALL_TrxDeviceTypeHitIds(3), {2178, 2179}, {2300, 2301}, kKeepPulse},
-    {"NDEPL", "NDEPL", ALL_TrxDeviceTypeHitIds(4), {2170, 2171}, {2302, 2303}, kKeepPulse},
-    {"PDEPL", "PDEPL", ALL_TrxDeviceTypeHitIds(5), {2180, 2181}, {2304, 2305}, kKeepPulse},
-    {"NJFET", "NJFET", ALL_TrxDeviceTypeHitIds(6), {2172, 2173}, {2306, 2307}, kKeepPulse},
-    {"PJFET", "PJFET", ALL_TrxDeviceTypeHitIds(7), {2182, 2183}, {2308, 2309}, kKeepPulse},
-    {"DIODE", "DIODE", ALL_TrxDeviceTypeHitIds(8), {2184, 2185}, {2310, 2311}, kShortPulse},
-    {"ZENER", "ZENER", ALL_TrxDeviceTypeHitIds(9), {2186, 2187}, {2312, 2313}, kShortPulse},
-    {"SCR", "SCR", ALL_TrxDeviceTypeHitIds(10), {2188, 2189}, {2314, 2315}, kShortPulse},
-    {"TRIACQ1", "TRIAC", ALL_TrxDeviceTypeHitIds(11), {2190, 2191}, {2316, 2317}, kShortPulse},
-    {"TRIACQ2", "TRIAC", ALL_TrxDeviceTypeHitIds(12), {2192, 2193}, {2318, 2319}, kShortPulse},
-    {"TRIACQ3", "TRIAC", ALL_TrxDeviceTypeHitIds(13), {2194, 2195}, {2320, 2321}, kShortPulse},
-    {"TRIACQ4", "TRIAC", ALL_TrxDeviceTypeHitIds(14), {2196, 2197}, {2322, 2323}, kShortPulse},
-    {"OPTO", "OPTOCOUPLER", ALL_TrxDeviceTypeHitIds(15), {2198, 2199}, {2324, 2325}, 0.0},
+    {"NPN", "NPN", TRX_DeviceTypeHitIds(0), {2166, 2167}, {2294, 2295}, kKeepPulse},
+    {"PNP", "PNP", TRX_DeviceTypeHitIds(1), {2176, 2177}, {2296, 2297}, kKeepPulse},
+    {"NENH", "NENH", TRX_DeviceTypeHitIds(2), {2168, 2169}, {2298, 2299}, kKeepPulse},
+    {"PENH", "PENH", TRX_DeviceTypeHitIds(3), {2178, 2179}, {2300, 2301}, kKeepPulse},
+    {"NDEPL", "NDEPL", TRX_DeviceTypeHitIds(4), {2170, 2171}, {2302, 2303}, kKeepPulse},
+    {"PDEPL", "PDEPL", TRX_DeviceTypeHitIds(5), {2180, 2181}, {2304, 2305}, kKeepPulse},
+    {"NJFET", "NJFET", TRX_DeviceTypeHitIds(6), {2172, 2173}, {2306, 2307}, kKeepPulse},
+    {"PJFET", "PJFET", TRX_DeviceTypeHitIds(7), {2182, 2183}, {2308, 2309}, kKeepPulse},
+    {"DIODE", "DIODE", TRX_DeviceTypeHitIds(8), {2184, 2185}, {2310, 2311}, kShortPulse},
+    {"ZENER", "ZENER", TRX_DeviceTypeHitIds(9), {2186, 2187}, {2312, 2313}, kShortPulse},
+    {"SCR", "SCR", TRX_DeviceTypeHitIds(10), {2188, 2189}, {2314, 2315}, kShortPulse},
+    {"TRIACQ1", "TRIAC", TRX_DeviceTypeHitIds(11), {2190, 2191}, {2316, 2317}, kShortPulse},
+    {"TRIACQ2", "TRIAC", TRX_DeviceTypeHitIds(12), {2192, 2193}, {2318, 2319}, kShortPulse},
+    {"TRIACQ3", "TRIAC", TRX_DeviceTypeHitIds(13), {2194, 2195}, {2320, 2321}, kShortPulse},
+    {"TRIACQ4", "TRIAC", TRX_DeviceTypeHitIds(14), {2196, 2197}, {2322, 2323}, kShortPulse},
+    {"OPTO", "OPTOCOUPLER", TRX_DeviceTypeHitIds(15), {2198, 2199}, {2324, 2325}, 0.0},
 };
 static_assert(std::size(kButtons) == kTrxDeviceTypeButtons, "one button per device type");
 
@@ -109,18 +110,13 @@ int64_t Run(const DeviceButton& button, int64_t output, int64_t mode, int64_t ar
     case kModeAct:
       Select(button);
       break;
-    case kModePanel: {
+    case kModePanel:
+    case kModeToggleShown: {
       const bool chosen = TRX_DeviceType == button.key;
-      ALL_DrawRibbonButton(output, x, y, areaWidth, areaHeight, button.ids.panel,
-                           button.panelImages[chosen ? 0 : 1], caption, 0, colours.controlText,
-                           colours.controlPaper, colours.controlBackground);
-      ALL_DrawToggleDot(output, x, y, RibbonShown[button.ids.panel], colours.controlPaper,
-                        button.ids.dot);
+      ALL_RunPanelModes(mode, output, frame.at, areaWidth, areaHeight, button.ids.panel,
+                        button.panelImages[chosen ? 0 : 1], caption, colours.controlText);
       break;
     }
-    case kModeToggleShown:
-      ALL_ToggleRibbonShown(button.ids.panel);
-      break;
     default:
       break;
   }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "graph/hit_ids.h"
+#include "tracer/trx_hit_ids.h"
 
 // Base hit ids of the tiles, from the hit-id table: + 1 / + 2 the arrow boxes, + 3 the
 // value box, + 4 / + 5 the captions above it, + 6 / + 7 those below (the base itself is

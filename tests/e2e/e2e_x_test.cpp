@@ -14,6 +14,7 @@
 #include "support/program_folder.h"
 #include "support/program_process.h"
 #include "support/x_session.h"
+#include "tracer/trx_hit_ids.h"
 
 namespace {
 

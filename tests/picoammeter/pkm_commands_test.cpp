@@ -86,14 +86,14 @@ TEST_F(PkmCsvExportTest, TheGraphTitleStripOpensTheTitleDialog) {
   ASSERT_EQ(pkmGraphTitle, "Current vs Time");
   plat::ScriptSetGadgetText(kGraphTitleField, "Leakage of C12");
   plat::ScriptClickGadget(kGraphTitleUpdate);
-  Press(kHitTrxGraphTitle);
+  Press(kHitGraphTitle);
   EXPECT_EQ(pkmGraphTitle, "Leakage of C12");
   EXPECT_EQ(HelpTopic, 9);
   EXPECT_FALSE(plat::WindowExists(kGraphTitleWindow));
 
   plat::ScriptSetGadgetText(kGraphTitleField, "Lost");
   plat::ScriptClickGadget(kGraphTitleCancel);
-  Press(kHitTrxGraphTitle);
+  Press(kHitGraphTitle);
   EXPECT_EQ(pkmGraphTitle, "Leakage of C12");
   EXPECT_EQ(plat::ScriptStepsLeft(), 0u);
 }

@@ -6,6 +6,7 @@
 
 #include "common/common_state.h"
 #include "links/links_state.h"
+#include "picoammeter/pkm_panel_ids.h"
 #include "picoammeter/pkm_ribbon.h"
 #include "platform/clock.h"
 #include "ribbon/compose.h"

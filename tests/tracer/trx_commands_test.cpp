@@ -20,6 +20,7 @@
 #include "tracer/trx_commands.h"
 #include "tracer/trx_devices.h"
 #include "tracer/trx_direct_entry.h"
+#include "tracer/trx_hit_ids.h"
 #include "tracer/trx_state.h"
 
 namespace {
@@ -110,9 +111,9 @@ TEST_F(TracerCommandsTest, TilesChangeOneChoiceAndTheApplyKeepsItInRange) {
        [] { plat::ScriptCloseWindow(kTrxDirectEntryWindow); },
        [] { EXPECT_EQ(plat::ScriptStepsLeft(), 0U); }},
       {"live values topic", 1539, 7, [] {}, [] {}},
-      {"device-type panel item selects, then applies", ALL_TrxDeviceTypeHitIds(0).panel, 1,
+      {"device-type panel item selects, then applies", TRX_DeviceTypeHitIds(0).panel, 1,
        [] { maxVoltageID = 40; }, [] { EXPECT_EQ(maxVoltageID, 11); }},
-      {"device-type dot only shows or hides", ALL_TrxDeviceTypeHitIds(15).dot, 1,
+      {"device-type dot only shows or hides", TRX_DeviceTypeHitIds(15).dot, 1,
        [] { maxVoltageID = 40; }, [] { EXPECT_EQ(maxVoltageID, 40); }},
       {"Run while idle requests a sweep", 847, 12, [] {},
        [] { EXPECT_EQ(RunRequestFlag, 1); EXPECT_EQ(TRX_ManualHalt, 0); EXPECT_EQ(IsRecording, 0); }},
@@ -159,7 +160,7 @@ TEST_F(TracerCommandsTest, PowerLimitPromptTakesOnlyAFiniteLimitOfZeroOrMore) {
 
 TEST_F(TracerCommandsTest, EachDeviceTypeIdReachesItsOwnButton) {
   for (int64_t k = 0; k < kTrxDeviceTypeButtons; ++k) {
-    const ButtonHitIds ids = ALL_TrxDeviceTypeHitIds(k);
+    const ButtonHitIds ids = TRX_DeviceTypeHitIds(k);
     const std::string key = kTrxDeviceTypes[k].key;
     for (const int64_t id : {ids.ribbon, ids.panel}) {
       SCOPED_TRACE(key + " selected by " + std::to_string(id));

@@ -19,7 +19,7 @@ std::string checkWebsiteForUpdate, dateOfLastUpdateCheck, zeloInstallID;
 int64_t calEraseGuard;
 int64_t pwxComPort;
 double triggerAvg, triggerLevel;
-std::string syncSrc;
+std::string syncSrc, triggerEdge;
 int64_t trx803ComPort;
 std::string dmmIPAddress, fixtureIPAddress, hvAutoOff, baseGateClampMode;
 double smallCurrentOffset, slopeOffsetMeasuredVoltage, slopeOffsetMeasuredCurrent;
@@ -117,6 +117,7 @@ const Setting kSettings[] = {
     N("pwx", "triggerAvg", &triggerAvg, 0.015),
     T("pwx", "syncSrc", &syncSrc, "U1"),
     N("pwx", "triggerLevel", &triggerLevel, 0.0),
+    T("pwx", "triggerEdge", &triggerEdge, "RISING"),
     I("trx803", "comPort", &trx803ComPort, 1),
     T("trx803", "dmmIPAddress", &dmmIPAddress, "192.168.1.50"),
     T("trx803", "fixtureIPAddress", &fixtureIPAddress, "192.168.1.51"),

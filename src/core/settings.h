@@ -23,6 +23,8 @@ extern int64_t pwxComPort;                  // COM port number of the PWX70
 extern double triggerAvg;
 extern std::string syncSrc;
 extern double triggerLevel;
+// The PWX700 trigger slope, "RISING" or "FALLING"; default "RISING".
+extern std::string triggerEdge;
 
 // --- section "trx803"
 extern int64_t trx803ComPort;               // COM port of the models the tracer tick serves

@@ -140,6 +140,9 @@ int64_t GetGadgetState(int64_t gadget);
 void DisableGadget(int64_t gadget, bool disabled);
 void HideGadget(int64_t gadget, bool hidden);
 void ResizeGadget(int64_t gadget, int x, int y, int w, int h);
+// Where the gadget sits, as ResizeGadget takes it; false (nothing written) when it
+// does not exist.
+bool GadgetGeometry(int64_t gadget, int* x, int* y, int* w, int* h);
 
 // --- events
 // Waits at most ms milliseconds for the next event and returns its code, 0 when none

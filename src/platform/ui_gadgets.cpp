@@ -363,6 +363,18 @@ void ResizeGadget(int64_t gadget, int x, int y, int w, int h) {
   }
 }
 
+bool GadgetGeometry(int64_t gadget, int* x, int* y, int* w, int* h) {
+  GadgetRec* rec = FindGadgetRec(gadget);
+  if (!rec) return false;
+  const bool inWindow = rec->widget->parentWidget() == uidetail::FindWindow(rec->window);
+  const QRect r = rec->widget->geometry();
+  *x = r.x();
+  *y = r.y() - (inWindow ? uidetail::ClientTop(rec->window) : 0);
+  *w = r.width();
+  *h = r.height();
+  return true;
+}
+
 namespace uidetail {
 
 bool EditGadgetAsUser(int64_t gadget, std::string_view text) {

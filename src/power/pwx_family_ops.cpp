@@ -10,6 +10,8 @@
 #include "power/pwx_graph.h"
 #include "power/pwx_layout.h"
 #include "power/pwx_model_setup.h"
+#include "power/pwx_readings.h"
+#include "power/pwx_record.h"
 #include "power/pwx_reports.h"
 #include "power/pwx_session_files.h"
 #include "power/pwx_tick.h"
@@ -18,8 +20,9 @@
 
 namespace {
 
-// The active model has a display of its own (the PWX70).
-bool HasOwnDisplay() { return ALL_ActiveModelRow().display != nullptr; }
+// The PWX70 keeps the timing statistics and the sessions; the PWX700 shows the same
+// display without them.
+bool IsPwx70() { return activeInstrument == "PWX70"; }
 
 void Startup() {
   PWX_InitValueTable();
@@ -51,7 +54,7 @@ void Redraw() {
 
 // The main loop's pass periods, while the statistics are on.
 void CollectPassTiming() {
-  if (!HasOwnDisplay() || !PWX_TimingStatsOn()) return;
+  if (!IsPwx70() || !PWX_TimingStatsOn()) return;
   const int64_t now = plat::ElapsedMs();
   if (PWX_PerfPassStamp > 0) {
     const int64_t period = now - PWX_PerfPassStamp;
@@ -64,13 +67,12 @@ void CollectPassTiming() {
 
 // The PWX700 keeps no sessions to show.
 int64_t LoadSession(std::string_view path) {
-  return HasOwnDisplay() ? PWX70_LoadSessionJson(path) : 0;
+  return IsPwx70() ? PWX70_LoadSessionJson(path) : 0;
 }
 
-int64_t AfterPass() { return HasOwnDisplay() ? PWX70_WritePerfLogLine() : 0; }
+int64_t AfterPass() { return IsPwx70() ? PWX70_WritePerfLogLine() : 0; }
 
 void AfterSwitch() {
-  if (!HasOwnDisplay()) return;
   PWX_CalcLayout();
   FullRedrawFlag = 1;
 }
@@ -86,6 +88,7 @@ const FamilyOps kPwxFamilyOps = {
     .gadgetEventWindow = kPwxSettingsWindow,
     .beforePass = CollectPassTiming,
     .afterPass = AfterPass,
+    .endThreads = PWX_EndThreads,
     .loadSession = LoadSession,
     .afterSwitch = AfterSwitch,
 };

@@ -143,15 +143,8 @@ int64_t ALL_ComputePanelLayout() {
 }
 
 int64_t PWX_CalcLayout() {
-  if (activeInstrument == "PWX70") {
-    LayOutPwx70Areas();
-  } else {
-    ALL_ComputePanelLayout();
-    GraphAreaX = GraphPanelX, GraphAreaY = GraphPanelY;
-    GraphAreaWidth = GraphPanelWidth, GraphAreaHeight = GraphPanelHeight;
-    SubGraphAreaX = SubGraphPanelX, SubGraphAreaY = SubGraphPanelY;
-    SubGraphAreaWidth = SubGraphPanelWidth, SubGraphAreaHeight = SubGraphPanelHeight;
-  }
+  // Both models show the same display (the PWX700 its computed results).
+  LayOutPwx70Areas();
   PWX_BigNumberFirst = 1;
   PWX_BigNumberLast = kBigNumberCount;
   MeasureReadoutTexts();

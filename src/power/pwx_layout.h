@@ -10,9 +10,8 @@
 // not name, and every rectangle of the other codes, keep their values. Returns 0.
 int64_t ALL_ComputePanelLayout();
 
-// Lays out the power analyser's display: for the PWX70 its display areas (placed by
-// ALL_PlaceRibbonAreas) with the readout panel in the left column, for the other model
-// the panel presets with the graph and sub-graph areas on their panels; then measures
+// Lays out the power analyser's display: its display areas (placed by
+// ALL_PlaceRibbonAreas) with the readout panel in the left column; then measures
 // the readouts' symbols (font 4) and descriptions (font 5) on the composed display, or
 // on a scratch image before it exists, and fills the boxes of readouts 1..16 from the
 // readout panel. Returns 0.

@@ -46,6 +46,27 @@ std::atomic<int64_t> PWX_ProcessedBlock;
 std::atomic<int64_t> PWX_DecimationValid;
 int64_t SamplePointer;
 
+double PWX_BucketVLow[kPwxBucketSlots];
+int64_t PWX_BucketVLowPos[kPwxBucketSlots];
+double PWX_BucketVHigh[kPwxBucketSlots];
+int64_t PWX_BucketVHighPos[kPwxBucketSlots];
+double PWX_BucketILow[kPwxBucketSlots];
+int64_t PWX_BucketILowPos[kPwxBucketSlots];
+double PWX_BucketIHigh[kPwxBucketSlots];
+int64_t PWX_BucketIHighPos[kPwxBucketSlots];
+int64_t PWX_DecimatedCount;
+double PWX_Trace1Min;
+double PWX_DecimatedMax1;
+double PWX_BlockMinimum;
+double PWX_Trace2Max;
+double PWX_GraphPrevTimebase;
+int64_t PWX_GraphPrevPlotWidth;
+int64_t PWX_GraphPrevNewest;
+double PWX_CurrentAxisSign;
+double PWX_CurrentAxisMantissa;
+double PWX_CurrentAxisDecade;
+std::string PWX_CurrentAxisPrefix;
+
 std::atomic<double> PWX_Urms;
 std::atomic<double> PWX_Irms;
 std::atomic<double> PWX_ActivePower;
@@ -133,6 +154,23 @@ double PWX_SynthColumn5[kPwxSynthSlots];
 double PWX_SynthColumn6[kPwxSynthSlots];
 double PWX_SynthColumn7[kPwxSynthSlots];
 
+int64_t PWX_ValueTableMode;
+double PWX_VoltageAdc;
+double PWX_CurrentAdcAverage;
+int64_t PWX_CurrentAdcCount;
+double PWX_LastValueA;
+double PWX_LastValueB;
+double PWX_SessionVoltage[kPwxSessionSlots];
+double PWX_SessionCurrent[kPwxSessionSlots];
+std::string PWX_SessionTimestamp[kPwxSessionSlots];
+double PWX_RecordSumVoltage;
+double PWX_RecordSumCurrent;
+int64_t PWX_RecordSumCount;
+int64_t PWX_RecordPeriodStart;
+int64_t PWX_RecordSeenResults;
+double PWX_RecordVoltageMean;
+double PWX_RecordCurrentMean;
+
 int64_t PWX_MutexWaitTime;
 int64_t PWX_PerfStepSum;
 int64_t PWX_PerfMaxTime;
@@ -188,6 +226,22 @@ void ResetRingAndResults() {
   PWX_ProcessedBlock = 0;
   PWX_DecimationValid = 0;
   SamplePointer = 0;
+  for (double* values : {PWX_BucketVLow, PWX_BucketVHigh, PWX_BucketILow, PWX_BucketIHigh}) {
+    std::fill(values, values + kPwxBucketSlots, 0.0);
+  }
+  for (int64_t* positions :
+       {PWX_BucketVLowPos, PWX_BucketVHighPos, PWX_BucketILowPos, PWX_BucketIHighPos}) {
+    std::fill(positions, positions + kPwxBucketSlots, 0);
+  }
+  PWX_DecimatedCount = 0;
+  PWX_Trace1Min = PWX_DecimatedMax1 = PWX_BlockMinimum = PWX_Trace2Max = 0.0;
+  PWX_GraphPrevTimebase = 0.0;
+  PWX_GraphPrevPlotWidth = 0;
+  PWX_GraphPrevNewest = -1;
+  PWX_CurrentAxisSign = 1.0;
+  PWX_CurrentAxisMantissa = 1.0;
+  PWX_CurrentAxisDecade = 1.0;
+  PWX_CurrentAxisPrefix.clear();
   for (std::atomic<double>* value :
        {&PWX_Urms, &PWX_Irms, &PWX_ActivePower, &PWX_ApparentPower, &PWX_ReactivePower,
         &PWX_PowerFactor, &PWX_Frequency, &PWX_VoltagePeakPos, &PWX_VoltagePeakNeg,
@@ -257,6 +311,27 @@ void ResetSelectionsAndSynth() {
   std::ranges::fill(PWX_SynthColumn5, 0.0);
   std::ranges::fill(PWX_SynthColumn6, 0.0);
   std::ranges::fill(PWX_SynthColumn7, 0.0);
+
+  PWX_ValueTableMode = 0;
+  PWX_VoltageAdc = 0.0;
+  PWX_CurrentAdcAverage = 0.0;
+  PWX_CurrentAdcCount = 0;
+  PWX_LastValueA = -1.0;
+  PWX_LastValueB = -1.0;
+  // Entries past the count are never read; the count itself is the shared
+  // SessionSampleCount, so every entry is cleared (texts only where used).
+  std::ranges::fill(PWX_SessionVoltage, 0.0);
+  std::ranges::fill(PWX_SessionCurrent, 0.0);
+  for (std::string& stamp : PWX_SessionTimestamp) {
+    if (!stamp.empty()) stamp.clear();
+  }
+  PWX_RecordSumVoltage = 0.0;
+  PWX_RecordSumCurrent = 0.0;
+  PWX_RecordSumCount = 0;
+  PWX_RecordPeriodStart = 0;
+  PWX_RecordSeenResults = -1;
+  PWX_RecordVoltageMean = 0.0;
+  PWX_RecordCurrentMean = 0.0;
 
   PWX_MutexWaitTime = 0;
   PWX_PerfStepSum = 0;

@@ -79,6 +79,36 @@ extern std::atomic<int64_t> PWX_ProcessedBlock;
 // 0 = the next graph pass decimates the whole window; cleared with every stored block
 // (service thread), set by the decimation (main thread).
 extern std::atomic<int64_t> PWX_DecimationValid;
+// --- display decimation (main thread): per bucket 0..3999 the low and the high point
+// of each series, values in V or A and positions as window indexes (0 = the first
+// sample of the window's oldest block). Minimum and maximum are the same sample under
+// the largest-triangle algorithm.
+constexpr int64_t kPwxBucketSlots = 4001;
+constexpr int64_t kPwxBucketMax = 4000;
+extern double PWX_BucketVLow[kPwxBucketSlots];
+extern int64_t PWX_BucketVLowPos[kPwxBucketSlots];
+extern double PWX_BucketVHigh[kPwxBucketSlots];
+extern int64_t PWX_BucketVHighPos[kPwxBucketSlots];
+extern double PWX_BucketILow[kPwxBucketSlots];
+extern int64_t PWX_BucketILowPos[kPwxBucketSlots];
+extern double PWX_BucketIHigh[kPwxBucketSlots];
+extern int64_t PWX_BucketIHighPos[kPwxBucketSlots];
+extern int64_t PWX_DecimatedCount;      // buckets of the last full pass, 1..4000; 0 before
+// Extremes of the window's samples (V, A); +1e38 / -1e38 when a pass saw none.
+extern double PWX_Trace1Min;            // voltage minimum
+extern double PWX_DecimatedMax1;        // voltage maximum
+extern double PWX_BlockMinimum;         // current minimum
+extern double PWX_Trace2Max;            // current maximum
+// What the previous graph pass saw (main thread): its timebase (s), plot width (px)
+// and newest block (-1 before the first pass); and the current axis's full scale and
+// SI prefix letter.
+extern double PWX_GraphPrevTimebase;
+extern int64_t PWX_GraphPrevPlotWidth;
+extern int64_t PWX_GraphPrevNewest;
+extern double PWX_CurrentAxisSign;
+extern double PWX_CurrentAxisMantissa;
+extern double PWX_CurrentAxisDecade;
+extern std::string PWX_CurrentAxisPrefix;
 // Sample position inside the block being filled; always 0 (a message fills a whole
 // block). Printed by the disconnect report.
 extern int64_t SamplePointer;
@@ -201,6 +231,34 @@ extern double PWX_SynthColumn4[kPwxSynthSlots];
 extern double PWX_SynthColumn5[kPwxSynthSlots];
 extern double PWX_SynthColumn6[kPwxSynthSlots];
 extern double PWX_SynthColumn7[kPwxSynthSlots];
+
+// --- value table and raw readings (main thread)
+extern int64_t PWX_ValueTableMode;      // series of the value table 0..4; initial 0
+// Mean raw ADC codes of the voltage and current channel and the codes in those means.
+// The PWX70 sends no raw codes, so they stay 0 (shown by the readings panel and the
+// PWX70 calibration content).
+extern double PWX_VoltageAdc;
+extern double PWX_CurrentAdcAverage;
+extern int64_t PWX_CurrentAdcCount;
+// Block means last written to the settings window's live readings (V, A); -1.0 at
+// start-up.
+extern double PWX_LastValueA;
+extern double PWX_LastValueB;
+
+// --- the PWX70's recording (main thread): one sample every 100 ms while recording,
+// the period's means of the result messages' Urms (V) and Irms (A) with the local time
+// of day "hh:mm:ss"; entries 0..SessionSampleCount - 1 are in use.
+constexpr int64_t kPwxSessionSlots = 1000001;
+extern double PWX_SessionVoltage[kPwxSessionSlots];
+extern double PWX_SessionCurrent[kPwxSessionSlots];
+extern std::string PWX_SessionTimestamp[kPwxSessionSlots];
+extern double PWX_RecordSumVoltage;     // V, results of the running period
+extern double PWX_RecordSumCurrent;     // A
+extern int64_t PWX_RecordSumCount;      // results summed
+extern int64_t PWX_RecordPeriodStart;   // ms clock at the period's start
+extern int64_t PWX_RecordSeenResults;   // PWX_ResultPacketCount summed last; -1 none
+extern double PWX_RecordVoltageMean;    // means of the last period with results
+extern double PWX_RecordCurrentMean;
 
 // --- timing statistics, ms (main thread)
 extern int64_t PWX_MutexWaitTime;       // wait for CommsMutex in the last PWX70 pass

@@ -19,8 +19,10 @@
 #include "power/pwx_layout.h"
 #include "power/pwx_link.h"
 #include "power/pwx_ranges.h"
+#include "power/pwx_record.h"
 #include "power/pwx_registers.h"
 #include "power/pwx_reports.h"
+#include "power/pwx_settings_window.h"
 #include "power/pwx_state.h"
 #include "ribbon/compose.h"
 #include "ribbon/ribbon_state.h"
@@ -47,6 +49,7 @@ void ConnectPwx70() {
   LastPollTime = plat::ElapsedMs();
   PWX_CommsState = "On";
   PWX_ResetLinkCounters();
+  PWX_ShownResultCount = -1;   // the counts start again
   PWX_TimingStatsFlag = 1;
   PWX_ResetPerfCounters();
   PWX70_SendCommandRegisters();
@@ -101,9 +104,11 @@ void RunPwx70Link() {
   // The readout texts follow the result values the service thread stored.
   const int64_t results = PWX_ResultPacketCount;
   if (results != PWX_ShownResultCount) {
+    if (results > 0) PWX70_TakeResult();
     PWX_ShownResultCount = results;
     PWX_WriteResultTexts();
   }
+  PWX70_RecordStep();
 }
 
 // The settings window takes the input while it is open.

@@ -26,6 +26,3 @@ int64_t PWX_Tick();
 // Main thread, once per pass for the PWX70. Returns 0.
 int64_t PWX70_WritePerfLogLine();
 
-// Handles window 2362: the pass's gadget event, the close request and its live
-// readings. Main thread, from PWX_Tick. Returns 0.
-int64_t PWX_HandleSettingsWindow();

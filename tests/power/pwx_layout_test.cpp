@@ -56,13 +56,6 @@ TEST_F(GraphTest, PanelPresetsFollowTheViewCode) {
   ALL_ComputePanelLayout();
   EXPECT_EQ(PWX_LayoutCode, 4);
   EXPECT_EQ(GraphPanel(), (Rect{100, 100, 10, 10}));
-
-  // The other power analyser takes its graph areas from the panels.
-  activeInstrument = "PWX700";
-  SetView(1, 1, 1);
-  PWX_CalcLayout();
-  EXPECT_EQ((Rect{GraphAreaX, GraphAreaY, GraphAreaWidth, GraphAreaHeight}), GraphPanel());
-  EXPECT_EQ(SubGraphAreaY, 420);
 }
 
 TEST_F(GraphTest, ReadoutBoxesDivideTheLeftColumnIntoSixteen) {

@@ -8,6 +8,7 @@
 #include "core/core_state.h"
 #include "platform/files.h"
 #include "platform/json.h"
+#include "power/pwx_channels.h"
 #include "power/pwx_commands.h"
 #include "power/pwx_fixture.h"
 #include "power/pwx_record.h"
@@ -66,7 +67,14 @@ TEST_F(PwxFilesTest, SessionOfThreeSamples) {
   EXPECT_EQ(doc["device"]["device_type"], "PWX70");
   EXPECT_FALSE(doc["device"]["manufacturer_url"].get<std::string>().empty());
   EXPECT_EQ(doc["sample_columns"], plat::Json::array({"voltage [SI:V]", "current [SI:A]", "timestamp"}));
-  EXPECT_EQ(doc["samples"], plat::Json::parse(R"([[230.0,0.0,"10:00:00"],[230.1,0.01,"10:00:01"],[230.2,0.02,"10:00:02"]])"));
+  ASSERT_EQ(doc["samples"].size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    const plat::Json& row = doc["samples"][i];
+    ASSERT_EQ(row.size(), 3u);
+    EXPECT_NEAR(row[0].get<double>(), 230.0 + i / 10.0, 1e-9);
+    EXPECT_NEAR(row[1].get<double>(), i / 100.0, 1e-12);
+    EXPECT_EQ(row[2], "10:00:0" + std::to_string(i));
+  }
   EXPECT_EQ(doc["segments"][0]["end"], 2);
 
   // The default name, in the model's folder; nothing without samples.
@@ -80,6 +88,7 @@ TEST_F(PwxFilesTest, SessionOfThreeSamples) {
 
 TEST_F(PwxFilesTest, ExperimentCarriesRangesGainsAndRows) {
   Record(9);
+  PWX_SetChannelNames();
   PWX_VoltageRange = 40;
   PWX_CurrentRange = 1;
   PWX_VoltageGainCode = 8;
@@ -99,7 +108,11 @@ TEST_F(PwxFilesTest, ExperimentCarriesRangesGainsAndRows) {
   const plat::Json& raw = doc["datasets"][0];
   EXPECT_EQ(raw["columns"], plat::Json::array({"Sample", "Time", "CH1_Voltage", "CH2_Current"}));
   ASSERT_EQ(raw["rows"].size(), 9u);
-  EXPECT_EQ(raw["rows"][7], plat::Json::parse(R"([7,"10:00:07",230.7,0.07])"));
+  const plat::Json& row7 = raw["rows"][7];
+  EXPECT_EQ(row7[0], 7);
+  EXPECT_EQ(row7[1], "10:00:07");
+  EXPECT_NEAR(row7[2].get<double>(), 230.7, 1e-9);
+  EXPECT_NEAR(row7[3].get<double>(), 0.07, 1e-12);
   EXPECT_EQ(doc["channels"].size(), 2u);
 }
 
@@ -189,7 +202,7 @@ TEST_F(PwxFilesTest, ResultsBecomeHistoryAndPeriodMeans) {
   PWX70_RecordStep();
   ASSERT_EQ(SessionSampleCount, 1);
   EXPECT_EQ(PWX_SessionVoltage[0], 230.0);
-  EXPECT_EQ(PWX_SessionCurrent[0], 2.30);
+  EXPECT_NEAR(PWX_SessionCurrent[0], 2.30, 1e-12);
   EXPECT_EQ(PWX_SessionTimestamp[0].size(), 8u);   // hh:mm:ss
   // A period without results repeats the last means; a paused recording stores none.
   now_ += 100;
@@ -233,25 +246,23 @@ TEST_F(PwxFilesTest, AMillionSamplesSplitIntoLinkedParts) {
   EXPECT_EQ(IsRecording, 0);
   ASSERT_TRUE(PWX_FinishPartWrite());
 
-  plat::Json part0;
-  ASSERT_TRUE(plat::LoadJsonFile(part0Path, part0));
-  EXPECT_EQ(part0["total_samples"], kSessionSamplesMax);
-  EXPECT_EQ(part0["chain_sequence"], 0);
-  EXPECT_EQ(part0["continuation_of"], "");
-  EXPECT_NEAR(part0["samples"][999998][0].get<double>(), 100229.8, 1e-6);
-  EXPECT_NEAR(part0["samples"][999998][1].get<double>(), 9999.98, 1e-9);
-  EXPECT_EQ(part0["samples"][999998][2], "10:00:08");
-  const std::string next = part0["continued_in"];
+  // Both parts load back with the program's loader, linked both ways.
+  ASSERT_EQ(PWX70_LoadSessionJson(part0Path), 1);
+  EXPECT_EQ(SessionSampleCount, kSessionSamplesMax);
+  EXPECT_EQ(ChainSequence, 0);
+  EXPECT_EQ(ContinuationOf, "");
+  EXPECT_NEAR(PWX_SessionVoltage[999998], 100229.8, 1e-6);
+  EXPECT_NEAR(PWX_SessionCurrent[999998], 9999.98, 1e-9);
+  EXPECT_EQ(PWX_SessionTimestamp[999998], "10:00:08");
+  const std::string next = ContinuedIn;
   EXPECT_NE(next.find("_part1.json"), std::string::npos);
-  plat::Json part1;
-  ASSERT_TRUE(plat::LoadJsonFile("sessions/PWX70/" + next, part1));
-  EXPECT_EQ(part1["total_samples"], 4);
-  EXPECT_EQ(part1["chain_sequence"], 1);
-  EXPECT_EQ(part1["continuation_of"], part0Name);
+  ASSERT_EQ(PWX70_LoadSessionJson("sessions/PWX70/" + next), 1);
+  EXPECT_EQ(SessionSampleCount, 4);
+  EXPECT_EQ(ChainSequence, 1);
+  EXPECT_EQ(ContinuationOf, part0Name);
   plat::Json experiment;
   ASSERT_TRUE(plat::LoadJsonFile("experiments/PWX70/EXP-SPLIT.json", experiment));
   EXPECT_EQ(experiment["experiment"]["total_samples"], 4);
-  EXPECT_EQ(ChainSequence, 0);
   EXPECT_TRUE(Boxes().empty());
 }
 

@@ -268,8 +268,8 @@ TEST_F(PwxGraphTest, AxesTextsAndTracesOfAWindow) {
     EXPECT_EQ(TickLabelsY[i], voltageLabels[i]);
   }
   // Two points a bucket (a sign change in most), in time order, inside the plot.
-  ASSERT_GT(TracePointCount[0], 800);
-  EXPECT_LE(TracePointCount[0], 1600);
+  // Buckets of two equal samples give one point each.
+  ASSERT_EQ(TracePointCount[0], 800);
   EXPECT_EQ(TracePointCount[1], TracePointCount[0]);
   for (int64_t n = 1; n < TracePointCount[0]; ++n) {
     ASSERT_LE(TraceX[0][n - 1], TraceX[0][n]) << n;
@@ -286,6 +286,13 @@ TEST_F(PwxGraphTest, AxesTextsAndTracesOfAWindow) {
   TracePointCount[7] = 12;
   PWX_DrawGraph();
   for (int64_t slot = 0; slot < kPlottedTraces; ++slot) EXPECT_EQ(TracePointCount[slot], 0) << slot;
+}
+
+bool MarkKept() {
+  for (int64_t i = 0; i < PWX_DecimatedCount; ++i) {
+    if (PWX_BucketVHigh[i] == 1000.0) return true;
+  }
+  return false;
 }
 
 // Which pass a redraw runs: a bucket of the previous pass is marked; a scroll keeps
@@ -314,7 +321,7 @@ TEST_F(PwxGraphTest, NewBlocksScrollUpToTenAndAJumpRunsAFullPass) {
     PWX_BucketVHigh[300] = 1000.0;  // no sample is this large
     PWX_NewestBlock = c.newest;
     PWX_DrawGraph();
-    EXPECT_EQ(PWX_DecimatedMax1 == 1000.0, !c.full);
+    EXPECT_EQ(MarkKept(), !c.full);
   }
   // A change of timebase or plot width is a full pass as well.
   PWX_DrawGraph();
@@ -322,7 +329,7 @@ TEST_F(PwxGraphTest, NewBlocksScrollUpToTenAndAJumpRunsAFullPass) {
   PlotWidth = 801;
   PWX_NewestBlock = PWX_NewestBlock + 1;
   PWX_DrawGraph();
-  EXPECT_LT(PWX_DecimatedMax1, 1000.0);
+  EXPECT_FALSE(MarkKept());
 }
 
 }  // namespace

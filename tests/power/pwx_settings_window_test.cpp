@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "common/common_state.h"
 #include "core/core_state.h"
 #include "core/settings.h"
 #include "platform/ui.h"

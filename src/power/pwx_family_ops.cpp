@@ -35,7 +35,7 @@ void Startup() {
 
 // Only the PWX70 has buttons of its own in the ribbon.
 void BuildRibbon() {
-  if (HasOwnDisplay()) PWX_BuildModelRibbon();
+  if (IsPwx70()) PWX_BuildModelRibbon();
 }
 
 void Redraw() {

@@ -249,8 +249,8 @@ extern double PWX_LastValueB;
 // the period's means of the result messages' Urms (V) and Irms (A) with the local time
 // of day "hh:mm:ss"; entries 0..SessionSampleCount - 1 are in use.
 constexpr int64_t kPwxSessionSlots = 1000001;
-extern double PWX_SessionVoltage[kPwxSessionSlots];
-extern double PWX_SessionCurrent[kPwxSessionSlots];
+extern double (&PWX_SessionVoltage)[kPwxSessionSlots];
+extern double (&PWX_SessionCurrent)[kPwxSessionSlots];
 extern std::string PWX_SessionTimestamp[kPwxSessionSlots];
 extern double PWX_RecordSumVoltage;     // V, results of the running period
 extern double PWX_RecordSumCurrent;     // A

@@ -38,6 +38,7 @@ int64_t StoreImage(int64_t number, QImage image) {
   }
   // A dry fingerprint leaves its image as it is.
   if (FingerprintingNumber(number) && DryFingerprint()) return FindImage(number) ? number : 0;
+  ForgetDrawnTexts(number);
   auto it = gImages.find(number);
   if (it != gImages.end()) {
     EndPassesOn(&it->second);
@@ -152,6 +153,7 @@ void FreeImage(int64_t image) {
   if (it == drawdetail::gImages.end()) return;
   drawdetail::EndPassesOn(&it->second);
   drawdetail::ForgetImage(&it->second);
+  drawdetail::ForgetDrawnTexts(image);
   drawdetail::gImages.erase(it);
 }
 

@@ -43,6 +43,17 @@ QImage* TargetImage(DrawTarget target);
 // The open screen's back buffer, nullptr when no screen is open (draw_screen.cpp).
 QImage* ScreenBuffer();
 
+// --- texts read back by remote driving (ui_remote.h). While it is on, every text a
+// raster pass draws on a numbered image is kept with its box; a later text replaces the
+// ones its box overlaps, and replacing or freeing the image forgets them all.
+struct DrawnText {
+  int x = 0, y = 0, width = 0, height = 0;
+  std::string text;
+};
+// The texts now on an image, oldest first (draw_raster.cpp).
+std::vector<DrawnText> DrawnTexts(int64_t image);
+void ForgetDrawnTexts(int64_t image);
+
 // --- painters. A raster pass and a vector pass may be open on the same image at once;
 // Qt allows one painter per image, so the second pass shares the first one's painter.
 // Each drawing call sets the painter state it needs (hints, pen, mode).

@@ -9,11 +9,14 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cmath>
+#include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/draw_internal.h"
 #include "platform/ui_internal.h"
+#include "platform/ui_remote.h"
 
 namespace plat {
 
@@ -27,6 +30,7 @@ struct RasterPass {
   int64_t font = 0;
   bool record = false;                  // folded into the running fingerprint
   bool dry = false;                     // recorded only: nothing is painted
+  int64_t number = 0;                   // the image's number, 0 for the screen
 };
 
 // Operation codes folded into fingerprints.
@@ -71,6 +75,19 @@ QPainter* BlendPainter() {
 int64_t PassFontNumber() { return gPass.open ? gPass.font : 0; }
 const QFont& PassFont() { return drawdetail::FontFor(PassFontNumber()); }
 
+// Texts on the numbered images while remote driving is on (draw_internal.h). A new text
+// covers what its box overlaps, so each image keeps at most what fits on it.
+std::map<int64_t, std::vector<drawdetail::DrawnText>> gDrawnTexts;
+
+void NoteDrawnText(int64_t image, drawdetail::DrawnText drawn) {
+  std::vector<drawdetail::DrawnText>& texts = gDrawnTexts[image];
+  std::erase_if(texts, [&drawn](const drawdetail::DrawnText& old) {
+    return old.x < drawn.x + drawn.width && drawn.x < old.x + old.width &&
+           old.y < drawn.y + drawn.height && drawn.y < old.y + old.height;
+  });
+  texts.push_back(std::move(drawn));
+}
+
 }  // namespace
 
 namespace drawdetail {
@@ -96,6 +113,13 @@ void EndRasterPassOn(const QImage* image) {
   if (gPass.open && gPass.image == image) StopDrawing();
 }
 
+std::vector<DrawnText> DrawnTexts(int64_t image) {
+  auto it = gDrawnTexts.find(image);
+  return it == gDrawnTexts.end() ? std::vector<DrawnText>{} : it->second;
+}
+
+void ForgetDrawnTexts(int64_t image) { gDrawnTexts.erase(image); }
+
 }  // namespace drawdetail
 
 bool StartDrawing(DrawTarget target) {
@@ -117,6 +141,7 @@ bool StartDrawing(DrawTarget target) {
   gPass.font = 0;
   gPass.record = record;
   gPass.dry = dry;
+  gPass.number = target.kind == DrawTarget::kImage ? target.image : 0;
   if (record) drawdetail::FoldInts({kOpStart});
   return true;
 }
@@ -207,6 +232,9 @@ int DrawText(int x, int y, std::string_view text, int64_t colour, int64_t backgr
   if (!p) return x + width;
   const QString s = uidetail::ToQ(text);
   const QFontMetrics metrics(PassFont());
+  if (gPass.number != 0 && RemoteCommandsOn()) {
+    NoteDrawnText(gPass.number, {x, y, width, metrics.height(), std::string(text)});
+  }
   if (gPass.mode != kDrawTransparentText) {
     const QColor box = PassColour(background);
     FillPainter()->fillRect(QRect(x, y, width, metrics.height()), box);

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/draw_internal.h"
 #include "platform/files.h"
 #include "platform/ui.h"
 #include "platform/ui_internal.h"
@@ -75,6 +76,16 @@ void ReportHitCentre(int64_t window, int64_t id) {
                uidetail::ClientTop(window));
 }
 
+// What the texts on an image read now, one line each as the user sees them:
+// "remote: text <image> <x> <y> <text>", then "remote: texts <image> end".
+void ReportTexts(int64_t image) {
+  const auto n = static_cast<long long>(image);
+  for (const drawdetail::DrawnText& drawn : drawdetail::DrawnTexts(image)) {
+    std::fprintf(stderr, "remote: text %lld %d %d %s\n", n, drawn.x, drawn.y, drawn.text.c_str());
+  }
+  std::fprintf(stderr, "remote: texts %lld end\n", n);
+}
+
 void TakeCommand(const std::string& line) {
   std::istringstream in(line);
   std::string verb;
@@ -89,6 +100,8 @@ void TakeCommand(const std::string& line) {
   } else if (verb == "where-hit") {
     int64_t id = 0;
     if (in >> id) ReportHitCentre(window, id);
+  } else if (verb == "texts") {
+    ReportTexts(window);
   } else if (verb == "close") {
     ScriptCloseWindow(window);
   } else if (!verb.empty()) {

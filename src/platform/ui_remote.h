@@ -15,6 +15,10 @@
 //                              (inner pixels; t is the top of the inner area in the
 //                              window) or "... skipped: not drawn"; clicks nothing
 //   close <window>             the window's close box
+//   texts <image>              reports the texts drawn on a numbered image that are
+//                              still there (a later text overlapping one replaces it),
+//                              one line each, "remote: text <image> <x> <y> <text>",
+//                              then "remote: texts <image> end"
 // The button comes up only after a wait for events has found none since it went down
 // (the program has read it down in a pass of its loop); later commands wait for that.
 // While remote driving is on, the program also writes its connection status line (what

@@ -1,13 +1,16 @@
 // End to end under a real X server: the program with a simulated PWX70 on a pseudo-
 // terminal, driven with real mouse clicks where it drew its buttons: Connect, Run,
 // three seconds of results, Run again. The session and experiment files written at the
-// Stop hold one sample per 100 ms, each the simulator's rms voltage and current.
+// Stop hold one sample per 100 ms, each the simulator's rms voltage and current, and the
+// value table's title shows the latest rms voltage.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "graph/hit_ids.h"
+#include "graph/screen.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/json.h"
@@ -23,7 +26,6 @@ using testsupport::WaitFor;
 using testsupport::XSession;
 using testsupport::XWindowPlace;
 
-constexpr int64_t kMainWindow = 26;
 constexpr int64_t kCom = 11;
 
 bool OnScreen(XSession& x, ProgramProcess& program, int64_t id, int* sx, int* sy) {
@@ -97,6 +99,14 @@ TEST(EndToEndUnderX, PowerAnalyserRecordingIsSavedAtTheStop) {
     EXPECT_EQ(table[i][3], rows[i][1]);
   }
   EXPECT_EQ(experiment["experiment"]["total_samples"], rows.size());
+
+  // The value table's title reads the latest rms voltage, as drawn on the display.
+  const std::string image = std::to_string(kMainDisplayImage);
+  program.Command("texts " + image);
+  ASSERT_TRUE(program.WaitForErrors("remote: texts " + image + " end", 5000)) << program.Diagnostics();
+  char title[64];
+  std::snprintf(title, sizeof title, " Urms  %.3f V\n", model.voltsRms);
+  EXPECT_NE(program.Errors().find(title), std::string::npos) << program.Diagnostics();
 
   XWindowPlace main;
   ASSERT_TRUE(x.FindWindow(program.Pid(), "", 5000, &main));

@@ -28,6 +28,7 @@ double sampleRate;
 std::string defaultTestSetupOnStart, fileTestSetup, saveSetupFileLocation;
 std::string saveSetupPromptForName, saveSetupPrefix;
 int64_t trxCalEraseGuard;
+int64_t icPointTimeoutMs;
 std::string csvFileLocation, csvFileEnabled, csvAutoName, csvPrefix;
 std::string pngFileLocation, pngFileEnabled, pngAutoName, pngPrefix, pngCaptureArea;
 std::string includeSubGraph, pngIncludeTopRibbon, includeLeftRibbon, includeRightRibbon;
@@ -137,6 +138,7 @@ const Setting kSettings[] = {
     T("trx803", "saveSetupPromptForName", &saveSetupPromptForName, "Yes"),
     T("trx803", "saveSetupPrefix", &saveSetupPrefix, "Setup"),
     Ranged(I("trx803", "calEraseGuard", &trxCalEraseGuard, kDefaultTrxCalEraseGuard), 1, 0xFFFF),
+    Ranged(I("trx803", "icPointTimeoutMs", &icPointTimeoutMs, kDefaultIcPointTimeoutMs), 1000, 600000),
     T("csv", "fileLocation", &csvFileLocation, "results\\"),
     T("csv", "fileEnabled", &csvFileEnabled, "Yes"),
     T("csv", "autoName", &csvAutoName, "No"),

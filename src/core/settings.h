@@ -49,6 +49,11 @@ extern std::string saveSetupPrefix;
 // of its calibration ("calEraseGuard", 1..65535; default kDefaultTrxCalEraseGuard).
 extern int64_t trxCalEraseGuard;
 inline constexpr int64_t kDefaultTrxCalEraseGuard = 0xE2A5;
+// Longest time, ms, that one collector-current point of the calibration window may run
+// its pulsed supply before it is stopped unmeasured ("icPointTimeoutMs", 1000..600000;
+// default 30000).
+extern int64_t icPointTimeoutMs;
+inline constexpr int64_t kDefaultIcPointTimeoutMs = 30000;
 
 // --- section "csv"
 extern std::string csvFileLocation;

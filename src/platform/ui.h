@@ -99,6 +99,7 @@ enum StringFlag : unsigned {
   kStringReadOnly = 1u << 0,
   kStringNumeric = 1u << 1,
   kStringPassword = 1u << 2,
+  kStringRight = 1u << 3,    // text right-aligned
 };
 int64_t StringGadget(int64_t window, int64_t number, int x, int y, int w, int h,
                      std::string_view text, unsigned flags = 0);   // one-line edit field

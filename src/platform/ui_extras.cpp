@@ -1,7 +1,10 @@
 // Window background colours, image gadgets and the scripted activation of a window.
 #include <QLabel>
+
+#include <algorithm>
 #include <QPalette>
 #include <QPixmap>
+#include <QProgressBar>
 #include <QVariant>
 
 #include "platform/draw_internal.h"
@@ -83,6 +86,38 @@ int64_t ImageGadget(int64_t window, int64_t number, int x, int y, int w, int h, 
   uidetail::ShowGadgetImage(label, image);
   return number;
 }
+
+int64_t ProgressBarGadget(int64_t window, int64_t number, int x, int y, int w, int h, int64_t minimum,
+                          int64_t maximum) {
+  int top = 0;
+  if (!uidetail::GadgetContainer(window, &top)) return 0;
+  if (number == kNewNumber) {
+    number = uidetail::NextFreeNumber(uidetail::gGadgets);
+  } else if (number < 0) {
+    return 0;
+  }
+  if (uidetail::gGadgets.count(number)) FreeGadget(number);
+  QWidget* parent = uidetail::GadgetContainer(window, &top);
+  if (!parent) return 0;
+  auto* bar = new QProgressBar(parent);
+  bar->setRange(static_cast<int>(minimum), static_cast<int>(maximum));
+  bar->setValue(static_cast<int>(minimum));
+  bar->setGeometry(x, y + top, w, h);
+  bar->show();
+  uidetail::RegisterGadget(number, bar, window, uidetail::GadgetKind::Progress);
+  return number;
+}
+
+namespace uidetail {
+
+void SetProgressValue(QWidget* gadget, int64_t value) {
+  auto* bar = static_cast<QProgressBar*>(gadget);
+  bar->setValue(static_cast<int>(std::clamp<int64_t>(value, bar->minimum(), bar->maximum())));
+}
+
+int64_t ProgressValue(const QWidget* gadget) { return static_cast<const QProgressBar*>(gadget)->value(); }
+
+}  // namespace uidetail
 
 void ScriptActivateWindow(int64_t window) {
   uidetail::PushWindowStep([window] {

@@ -1,4 +1,4 @@
-// Window background colours, image gadgets and the scripted activation of a window.
+// Window background colours, image gadgets, progress bars and the scripted activation of a window.
 // Main thread only.
 #pragma once
 #include <cstdint>
@@ -18,6 +18,12 @@ int64_t WindowColour(int64_t window);
 // GetGadgetState gives the number shown. Clicks on it queue nothing. Returns the
 // gadget's number, 0 on failure (see ButtonGadget in ui.h).
 int64_t ImageGadget(int64_t window, int64_t number, int x, int y, int w, int h, int64_t image);
+
+// A progress bar from `minimum` to `maximum`: SetGadgetState sets its value (held
+// within the range), GetGadgetState gives it. Queues no events. Returns the gadget's
+// number, 0 on failure (see ButtonGadget in ui.h).
+int64_t ProgressBarGadget(int64_t window, int64_t number, int x, int y, int w, int h, int64_t minimum,
+                          int64_t maximum);
 
 // Scripted window step (see ui.h): makes the window the active window, as a click on
 // it would; the window that loses the focus queues kEventDeactivate.

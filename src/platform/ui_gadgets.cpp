@@ -200,6 +200,7 @@ int64_t StringGadget(int64_t window, int64_t number, int x, int y, int w, int h,
                            QRegularExpression(QStringLiteral("[0-9]*")), edit));
                      }
                      if (flags & kStringPassword) edit->setEchoMode(QLineEdit::Password);
+                     if (flags & kStringRight) edit->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
                      // textEdited: the user's edits only, not SetGadgetText.
                      QObject::connect(edit, &QLineEdit::textEdited, edit,
                                       [n] { QueueGadgetEvent(n, kEventTypeChange); });
@@ -278,7 +279,8 @@ void SetGadgetText(int64_t gadget, std::string_view text) {
       static_cast<QLabel*>(rec->widget.data())->setText(q);
       break;
     case GadgetKind::Image:
-      break;   // an image gadget has no text
+    case GadgetKind::Progress:
+      break;   // an image gadget or a progress bar has no text
     case GadgetKind::WebView:
       static_cast<QTextBrowser*>(rec->widget.data())->setSource(QUrl(q));
       break;
@@ -307,6 +309,7 @@ std::string GetGadgetText(int64_t gadget) {
     case GadgetKind::Text:
       return uidetail::FromQ(static_cast<QLabel*>(rec->widget.data())->text());
     case GadgetKind::Image:
+    case GadgetKind::Progress:
       return {};
     case GadgetKind::WebView:
       return uidetail::FromQ(
@@ -326,6 +329,8 @@ void SetGadgetState(int64_t gadget, int64_t state) {
     static_cast<QCheckBox*>(rec->widget.data())->setChecked(state != 0);
   } else if (rec && rec->kind == GadgetKind::Image) {
     uidetail::ShowGadgetImage(rec->widget.data(), state);
+  } else if (rec && rec->kind == GadgetKind::Progress) {
+    uidetail::SetProgressValue(rec->widget.data(), state);
   } else if (rec && rec->kind == GadgetKind::ComboBox) {
     auto* combo = static_cast<QComboBox*>(rec->widget.data());
     combo->setCurrentIndex(state >= 0 && state < combo->count() ? static_cast<int>(state) : -1);
@@ -340,6 +345,7 @@ int64_t GetGadgetState(int64_t gadget) {
     return static_cast<QCheckBox*>(rec->widget.data())->isChecked() ? 1 : 0;
   }
   if (rec && rec->kind == GadgetKind::Image) return uidetail::GadgetImage(rec->widget.data());
+  if (rec && rec->kind == GadgetKind::Progress) return uidetail::ProgressValue(rec->widget.data());
   if (rec && rec->kind == GadgetKind::ComboBox) {
     return static_cast<QComboBox*>(rec->widget.data())->currentIndex();
   }
@@ -424,6 +430,7 @@ bool ClickGadgetAsUser(int64_t gadget) {
     case GadgetKind::Text:
     case GadgetKind::Image:
     case GadgetKind::WebView:
+    case GadgetKind::Progress:
       return true;
     case GadgetKind::ComboBox:
     case GadgetKind::ListIcon:
@@ -436,6 +443,11 @@ bool ClickGadgetAsUser(int64_t gadget) {
 }
 
 }  // namespace uidetail
+
+bool GadgetShownForTest(int64_t gadget) {
+  GadgetRec* rec = FindGadgetRec(gadget);
+  return rec && !rec->widget->isHidden();
+}
 
 void ScriptRunForTest(std::function<void()> step) {
   uidetail::PushWindowStep([step = std::move(step)] {

@@ -65,7 +65,7 @@ struct WindowRec {
 };
 
 // Gadget kinds; later kinds (canvas, ...) join here.
-enum class GadgetKind { Button, String, Text, CheckBox, Image, WebView, ComboBox, Panel, ListIcon };
+enum class GadgetKind { Button, String, Text, CheckBox, Image, WebView, ComboBox, Panel, ListIcon, Progress };
 
 struct GadgetRec {
   QPointer<QWidget> widget;
@@ -145,6 +145,9 @@ bool ClickGadgetAsUser(int64_t gadget);
 // The image an image gadget shows (ui_extras.cpp): show one anew, and its number.
 void ShowGadgetImage(QWidget* gadget, int64_t image);
 int64_t GadgetImage(const QWidget* gadget);
+// A progress bar's value: set (held within its range) and read (ui_extras.cpp).
+void SetProgressValue(QWidget* gadget, int64_t value);
+int64_t ProgressValue(const QWidget* gadget);
 
 // Watches for close requests of the window system that a modal dialog keeps from a
 // window, and queues them as its kEventClose (ui_close_request.cpp). Once, after the

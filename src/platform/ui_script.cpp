@@ -7,7 +7,9 @@
 
 #include <utility>
 
+#include "platform/clock.h"
 #include "platform/ui_internal.h"
+#include "platform/ui_testing.h"
 
 namespace plat {
 
@@ -28,6 +30,8 @@ enum class StepKind {
   Resize,
   Mouse,
   Other,   // a step of another part of the layer (PushWindowStep)
+  Wait,    // holds the script until a condition or a time limit
+  SetTextFrom,   // SetText with the text computed when the step is taken
 };
 
 struct Step {
@@ -38,7 +42,9 @@ struct Step {
   int width = 0, height = 0;
   bool atLastMouse = false;   // mouse step at the window's last mouse position
   QPoint pos;
-  std::function<bool()> other;   // StepKind::Other
+  std::function<bool()> other;   // StepKind::Other, Wait (the condition)
+  std::function<std::string()> textFrom;   // StepKind::SetTextFrom
+  int64_t deadline = -1;         // StepKind::Wait: clock at which it gives up; -1 not yet at the head
 };
 
 bool gScripting = false;             // dialogs answer from the script
@@ -141,6 +147,9 @@ bool RunStep(const Step& s) {
     }
     case StepKind::Other:
       return s.other && s.other();
+    case StepKind::SetTextFrom:
+      if (!GadgetReachable(s.target) || !s.textFrom) return false;
+      return uidetail::EditGadgetAsUser(s.target, s.textFrom());
     default:
       return false;
   }
@@ -152,6 +161,16 @@ namespace uidetail {
 
 bool RunNextWindowStep() {
   if (gScript.empty() || IsAnswer(gScript.front().kind)) return false;
+  if (gScript.front().kind == StepKind::Wait) {
+    Step& wait = gScript.front();
+    const int64_t now = ElapsedMs();
+    if (wait.deadline < 0) wait.deadline = now + wait.value;
+    const bool ready = wait.other && wait.other();
+    if (!ready && now < wait.deadline) return false;
+    if (!ready && wait.other) ++gSkipped;
+    gScript.pop_front();
+    return true;
+  }
   const Step step = std::move(gScript.front());
   gScript.pop_front();
   if (!RunStep(step)) ++gSkipped;
@@ -179,6 +198,22 @@ void PushWindowStep(std::function<bool()> step) {
 }
 
 }  // namespace uidetail
+
+void ScriptWaitForTest(std::function<bool()> ready, int64_t limitMs) {
+  Step s;
+  s.kind = StepKind::Wait;
+  s.other = std::move(ready);
+  s.value = limitMs;
+  Push(std::move(s));
+}
+
+void ScriptSetGadgetTextFromTest(int64_t gadget, std::function<std::string()> text) {
+  Step s;
+  s.kind = StepKind::SetTextFrom;
+  s.target = gadget;
+  s.textFrom = std::move(text);
+  Push(std::move(s));
+}
 
 void EnableScripting(bool on) { gScripting = on; }
 bool ScriptingEnabled() { return gScripting; }

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <string>
 
 namespace plat {
 
@@ -17,6 +18,20 @@ int64_t GadgetPixelForTest(int64_t gadget, int x, int y);
 // A window step (ui.h) that runs `step` when WaitEvent takes it: a test looks at an
 // open dialog between the user's scripted actions.
 void ScriptRunForTest(std::function<void()> step);
+
+// True when the gadget exists and is not hidden (HideGadget), whether or not its
+// window is shown.
+bool GadgetShownForTest(int64_t gadget);
+
+// A window step that holds the script until `ready` returns true or `limitMs` have
+// passed since it reached the head of the script (WaitEvent asks on each call); the
+// steps behind it wait with it. A step that runs out of time counts as skipped. With
+// `ready` null it waits the whole time and is not counted.
+void ScriptWaitForTest(std::function<bool()> ready, int64_t limitMs);
+
+// A user's edit of a string gadget whose text `text` gives when the step is taken (a
+// test reads what a simulated meter shows at that moment and types it).
+void ScriptSetGadgetTextFromTest(int64_t gadget, std::function<std::string()> text);
 
 // The text and background colours (0x00BBGGRR) of a window's menu bar; false when
 // the window has none.

@@ -47,26 +47,6 @@ constexpr double kPulse300Low = 2.7e-04, kPulse300High = 3.3e-04;
 // Half away from zero; for values already known to be finite and in range.
 double RoundHalfAway(double x) { return x > 0 ? std::floor(x + 0.5) : std::ceil(x - 0.5); }
 
-void UseTimingSet(const TimingSet& t) {
-  TRX_TimingReg4 = t.reg4;
-  TRX_TimingReg6 = t.reg6;
-  TRX_TimingReg7 = t.reg7;
-  TRX_TimingReg8 = t.reg8;
-  TRX_TimingReg9 = t.reg9;
-  TRX_TimingReg10 = t.reg10;
-  TRX_TimingReg11 = t.reg11;
-  TRX_TimingReg18 = t.reg18;
-  TRX_TimingReg19 = t.reg19;
-  TRX_TimingReg20 = t.reg20;
-  TRX_TimingReg21 = t.reg21;
-  TRX_TimingReg22 = t.reg22;
-  TRX_TimingReg10Copy = t.reg29;
-  TRX_ReadoutDivisorB = TRX_TimingReg11 - TRX_TimingReg10;
-  TRX_ReadoutDivisorC = 1;
-  TRX_TimingReg11Minus10 = TRX_TimingReg11 - TRX_TimingReg10;
-  TRX_ReadoutDivisorA = TRX_TimingReg4 - TRX_TimingReg10Copy;
-}
-
 bool IsShortPulse(double seconds) { return seconds > kShortPulseAbove && seconds < kShortPulseBelow; }
 
 // A collector-voltage limit code: limited, a negative one biased, then rounded.
@@ -79,9 +59,7 @@ int64_t VoltageLimitCode(double code) {
 
 // A collector-current limit code: rounded, limited, a negative one biased.
 int64_t CurrentLimitCode(double code) {
-  int64_t c = std::clamp(TRX_RoundCode(code), -kTrxLimitCodeMax, kTrxLimitCodeMax);
-  if (c < 0) c += kTrxNegativeCodeBias;
-  return c;
+  return TRX_CodeSlot(std::clamp(TRX_RoundCode(code), -kTrxLimitCodeMax, kTrxLimitCodeMax));
 }
 
 struct Pair {
@@ -139,6 +117,64 @@ int64_t ControlWord(int64_t word, int64_t step) {
   word = SetBit(word, kTrxBitBasePulsed, TRX_StepBaseGatePulseLength[step] != 0.0);
   word = ClampBits(word, TRX_StepBaseGateClampMode[step]);
 
+  return TRX_ApplyRequestBits(word);
+}
+
+// Cycles `pulse` through continuous, 80 us, 300 us; a pulsed `partner` follows.
+void CyclePulse(double& pulse, double& partner) {
+  if (pulse < kPulse80Low) {
+    pulse = kPulse80us;
+    if (partner > kPulse300Low && partner < kPulse300High) partner = kPulse80us;
+  } else if (pulse > kPulse80Low && pulse < kPulse80High) {
+    pulse = kPulse300us;
+    if (partner > kPulse80Low && partner < kPulse80High) partner = kPulse300us;
+  } else {
+    pulse = 0.0;
+  }
+}
+
+}  // namespace
+
+void TRX_UseTimingSet(bool shortSet) {
+  const TimingSet& t = shortSet ? kTiming80us : kTiming300us;
+  TRX_TimingReg4 = t.reg4;
+  TRX_TimingReg6 = t.reg6;
+  TRX_TimingReg7 = t.reg7;
+  TRX_TimingReg8 = t.reg8;
+  TRX_TimingReg9 = t.reg9;
+  TRX_TimingReg10 = t.reg10;
+  TRX_TimingReg11 = t.reg11;
+  TRX_TimingReg18 = t.reg18;
+  TRX_TimingReg19 = t.reg19;
+  TRX_TimingReg20 = t.reg20;
+  TRX_TimingReg21 = t.reg21;
+  TRX_TimingReg22 = t.reg22;
+  TRX_TimingReg10Copy = t.reg29;
+  TRX_ReadoutDivisorB = TRX_TimingReg11 - TRX_TimingReg10;
+  TRX_ReadoutDivisorC = 1;
+  TRX_TimingReg11Minus10 = TRX_TimingReg11 - TRX_TimingReg10;
+  TRX_ReadoutDivisorA = TRX_TimingReg4 - TRX_TimingReg10Copy;
+}
+
+void TRX_PlaceTimingRegisters() {
+  int64_t* reg = RegisterImage;
+  reg[4] = TRX_TimingReg4;
+  reg[6] = TRX_TimingReg6;
+  reg[7] = TRX_TimingReg7;
+  reg[8] = TRX_TimingReg8;
+  reg[9] = TRX_TimingReg9;
+  reg[10] = TRX_TimingReg10;
+  reg[11] = TRX_TimingReg11;
+  reg[18] = TRX_TimingReg18;
+  reg[19] = TRX_TimingReg19;
+  reg[20] = TRX_TimingReg20;
+  reg[21] = TRX_TimingReg21;
+  reg[22] = TRX_TimingReg22;
+}
+
+int64_t TRX_CodeSlot(int64_t code) { return code < 0 ? code + kTrxNegativeCodeBias : code; }
+
+int64_t TRX_ApplyRequestBits(int64_t word) {
   const bool run = Is(TRX_RunStopRequest, "run");
   const bool stop = Is(TRX_RunStopRequest, "stop");
   word = SetBit(word, kTrxBitRun, run);
@@ -168,20 +204,21 @@ int64_t ControlWord(int64_t word, int64_t step) {
   return word;
 }
 
-// Cycles `pulse` through continuous, 80 us, 300 us; a pulsed `partner` follows.
-void CyclePulse(double& pulse, double& partner) {
-  if (pulse < kPulse80Low) {
-    pulse = kPulse80us;
-    if (partner > kPulse300Low && partner < kPulse300High) partner = kPulse80us;
-  } else if (pulse > kPulse80Low && pulse < kPulse80High) {
-    pulse = kPulse300us;
-    if (partner > kPulse80Low && partner < kPulse80High) partner = kPulse300us;
-  } else {
-    pulse = 0.0;
-  }
-}
+void TRX_WriteBlock() {
+  TRX_SampleSumCount1 = TRX_ReadoutDivisorB;
+  TRX_SampleSumCount2 = TRX_ReadoutDivisorC;
+  TRX_SampleSumCount3 = TRX_ReadoutDivisorA;
+  TRX_CurrentSampleCount = TRX_TimingReg11Minus10;
+  TRX_DecoderRange = TRX_CollectorRange;
 
-}  // namespace
+  ALL_WriteRegisters(0, -kTrxRegisters, 1);
+
+  int64_t* reg = RegisterImage;
+  for (int64_t bit : {kTrxBitRun, kTrxBitStop, kTrxBitHvStart, kTrxBitHvStop, kTrxBitCalUpload}) {
+    reg[kTrxControlRegister] = SetBit(reg[kTrxControlRegister], bit, false);
+  }
+  if (reg[kTrxEraseGuardRegister] == trxCalEraseGuard) reg[kTrxEraseGuardRegister] = 0;
+}
 
 int64_t TRX_RoundCode(double x) {
   if (std::isnan(x)) return 0;
@@ -196,21 +233,14 @@ int64_t TRX_SendSweepConfiguration(int64_t step) {
   const double basePulse = TRX_StepBaseGatePulseLength[step];
   const double collectorPulse = TRX_StepCollectorPulseLength[step];
 
-  UseTimingSet(IsShortPulse(basePulse) || IsShortPulse(collectorPulse) ? kTiming80us : kTiming300us);
+  TRX_UseTimingSet(IsShortPulse(basePulse) || IsShortPulse(collectorPulse));
   if (collectorPulse != 0.0) TRX_TimingReg22 = TRX_TimingReg10 + 1;
 
   const double rate = TRX_SweepSampleRate;
   const double periodRate = rate >= kMinPeriodRateHz ? rate : kMinPeriodRateHz;
   reg[2] = TRX_RoundCode(1.0 / periodRate / kTickSeconds);
   reg[3] = TRX_RoundCode(rate * TRX_StepExtra3[step]);
-  reg[4] = TRX_TimingReg4;
   reg[5] = TRX_RoundCode(rate * TRX_StepExtra4[step]);
-  reg[6] = TRX_TimingReg6;
-  reg[7] = TRX_TimingReg7;
-  reg[8] = TRX_TimingReg8;
-  reg[9] = TRX_TimingReg9;
-  reg[10] = TRX_TimingReg10;
-  reg[11] = TRX_TimingReg11;
 
   const double v = std::fabs(TRX_StepCollectorMaxVoltage[step]);
   reg[12] = VoltageLimitCode(-v * TRX_CalVcLimitGain + TRX_CalVcLimitOffset);
@@ -241,28 +271,16 @@ int64_t TRX_SendSweepConfiguration(int64_t step) {
     TRX_TimingReg18 = kBasePulseOffReg18;
     TRX_TimingReg19 = kBasePulseOffReg19;
   }
-  reg[18] = TRX_TimingReg18;
-  reg[19] = TRX_TimingReg19;
-  reg[20] = TRX_TimingReg20;
-  reg[21] = TRX_TimingReg21;
-  reg[22] = TRX_TimingReg22;
+  TRX_PlaceTimingRegisters();
   reg[23] = TRX_CollectorRange;
   reg[24] = TRX_BaseCurrentRange;
   reg[25] = TRX_StepCollectorMaxVoltage[step] >= 0.0 ? 0 : 1;
   reg[26] = voltageMode ? 0 : 1;
-  reg[27] = TRX_TimingReg10 + 1;
-  reg[28] = TRX_TimingReg8 + 4;
-  reg[29] = TRX_TimingReg10Copy;
 
   int64_t word = SetBit(reg[kTrxControlRegister], kTrxBitCollectorPulsed, collectorPulse != 0.0);
   reg[kTrxControlRegister] = ControlWord(word, step);
 
-  ALL_WriteRegisters(0, -kTrxRegisters, 1);
-
-  for (int64_t bit : {kTrxBitRun, kTrxBitStop, kTrxBitHvStart, kTrxBitHvStop, kTrxBitCalUpload}) {
-    reg[kTrxControlRegister] = SetBit(reg[kTrxControlRegister], bit, false);
-  }
-  if (reg[kTrxEraseGuardRegister] == trxCalEraseGuard) reg[kTrxEraseGuardRegister] = 0;
+  TRX_WriteBlock();
   return 0;
 }
 

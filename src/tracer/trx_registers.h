@@ -54,6 +54,33 @@ constexpr int64_t kTrxBitHvOn = 16;
 // 0, and values beyond the 32-bit signed range saturate at its ends. Pure.
 int64_t TRX_RoundCode(double x);
 
+// --- the parts every 32-register block shares (the sweep configuration below and the
+// calibration window's command sender). Main thread, CommsMutex held.
+
+// The timing set of a block: the 80 us set when `shortSet`, else the 300 us set, into
+// TRX_TimingReg* and the readout divisors (VC, IC: register 11 - 10; VR: 1; VB:
+// register 4 - 29).
+void TRX_UseTimingSet(bool shortSet);
+
+// Registers 4, 6..11, 18..22 and 27..29 from the timing globals.
+void TRX_PlaceTimingRegisters();
+
+// A signed limit code (registers 12..15) as its slot: a code of 0 or more unchanged, a
+// negative one + 4294967295. Pure.
+int64_t TRX_CodeSlot(int64_t code);
+
+// The request bits of control word `word`: run/stop (0, 1) and start/stop (2, 3) from
+// TRX_RunStopRequest and TRX_StartStopRequest (a "run", "stop" or "start" request is
+// consumed), the one-shots 13, 14 (with the erase guard into register 30) and 15
+// (consumed), and high voltage (16) from TRX_HvOnOff. Returns the new word.
+int64_t TRX_ApplyRequestBits(int64_t word);
+
+// Gives the status decoder the sample counts of the timing set in force and the
+// collector range, writes registers 31 down to 0 in one write (nothing goes out while
+// the port is closed), then clears control bits 0..3 and 15 and an erase guard in
+// register 30, so that requests travel in exactly one block.
+void TRX_WriteBlock();
+
 // Fills RegisterImage 0..31 for sweep step `step` (0..24; others are taken as the
 // nearest) from its per-step settings, the calibration and the requests, sends
 // registers 31 down to 0, then consumes the one-shot requests and bits. The image is

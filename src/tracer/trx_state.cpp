@@ -240,6 +240,24 @@ int64_t TRX_CalStepBusy;
 int64_t TRX_CalStepStartTime;
 int64_t TRX_CalSequenceTime;
 
+// --- calibration window and command sender
+std::string TRX_CalBaseDriveMode;
+std::string TRX_CalClampMode;
+std::string TRX_CalPulseMode;
+int64_t TRX_CalPulseLength;
+double TRX_CalRate;
+int64_t TRX_CalPeriodCount;
+int64_t TRX_CalPeriodCountB;
+int64_t TRX_CalDacCode;
+int64_t TRX_CalLimitCode;
+int64_t TRX_CalDacCode1;
+int64_t TRX_CalDacCode2;
+int64_t TRX_CalStepCount;
+int64_t TRX_CalUploadImage[kTrxCalUploadSlots];
+double TRX_CalCollectorVoltage;
+double TRX_VRSnapshot;
+double TRX_CollectorCurrentSnapshot;
+
 namespace {
 
 void ResetSettings() {
@@ -447,6 +465,22 @@ void ResetConfigurations() {
   TRX_CalStepBusy = 0;
   TRX_CalStepStartTime = 0;
   TRX_CalSequenceTime = 0;
+  TRX_CalBaseDriveMode = "Continuous";
+  TRX_CalClampMode = "ClampOnIdle";
+  TRX_CalPulseMode = "Continuous";
+  TRX_CalPulseLength = 300;
+  TRX_CalRate = 50.0;
+  TRX_CalPeriodCount = 100;
+  TRX_CalPeriodCountB = 1;
+  TRX_CalDacCode = 0;
+  TRX_CalLimitCode = 0;
+  TRX_CalDacCode1 = 3200;
+  TRX_CalDacCode2 = 3200;
+  TRX_CalStepCount = 0;
+  std::ranges::fill(TRX_CalUploadImage, int64_t{0});
+  TRX_CalCollectorVoltage = 0.0;
+  TRX_VRSnapshot = 0.0;
+  TRX_CollectorCurrentSnapshot = 0.0;
 }
 
 }  // namespace

@@ -314,6 +314,33 @@ extern int64_t TRX_CalStepBusy;              // 1 while the step last run waits
 extern int64_t TRX_CalStepStartTime;         // clock (ms) the waiting step started; 0 = none
 extern int64_t TRX_CalSequenceTime;          // clock (ms) from which the next step may run
 
+// ===== Calibration window and its command sender (main; the sender writes the
+// register image and the decoder's sample counts with CommsMutex held)
+
+// The block the calibration window sends, described by the globals below and by
+// outputMode, collectorSupplyPolarity, TRX_CollectorRange, TRX_BaseCurrentRange, the
+// request texts, the one-shot requests and TRX_HvOnOff.
+extern std::string TRX_CalBaseDriveMode;     // "Continuous" (initial), "Pulsed", "ForceActive", "ForceIdle"
+extern std::string TRX_CalClampMode;         // "ClampOff", "ClampOnIdle" (initial), "ForceOn", "ForceOff"
+extern std::string TRX_CalPulseMode;         // collector: "Continuous" (initial) or "Pulsed"
+extern int64_t TRX_CalPulseLength;           // us; 300 (the only timing set the window uses)
+extern double TRX_CalRate;                   // Hz; initial 50.0 (register 2)
+extern int64_t TRX_CalPeriodCount;           // register 3; initial 100
+extern int64_t TRX_CalPeriodCountB;          // register 5; initial 1
+extern int64_t TRX_CalDacCode;               // register 12: negative Vc limit, Vc ADC code
+extern int64_t TRX_CalLimitCode;             // register 13: positive Vc limit, Vc ADC code
+extern int64_t TRX_CalDacCode1;              // register 17: Active DAC code; initial 3200
+extern int64_t TRX_CalDacCode2;              // register 16: Offset DAC code; initial 3200
+extern int64_t TRX_CalStepCount;             // filled records of the autocalibration table
+// Bytes of the calibration file as UPLOAD read it: slots 0..1023 (0 beyond the end).
+constexpr int64_t kTrxCalUploadSlots = 1501;
+extern int64_t TRX_CalUploadImage[kTrxCalUploadSlots];
+// Copies of the decoded readings that the window takes every pass: collector voltage
+// (V), VR (V), collector current (A). TRX_BaseVoltageSnapshot is the fourth.
+extern double TRX_CalCollectorVoltage;
+extern double TRX_VRSnapshot;
+extern double TRX_CollectorCurrentSnapshot;
+
 // ===== Graph preparation, cursor tables and read-outs (main)
 // (The shown run's plan arrays, TRX_StepSource and TRX_CursorTableLastRow are the run
 // records' state, in trx_run_state.h.)

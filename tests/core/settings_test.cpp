@@ -101,6 +101,9 @@ TEST_F(SettingsTest, ValuesAreReadByKindAndCorrectedIntoRange) {
       {R"({"general":{"calEraseGuard":0},"trx803":{"calEraseGuard":0}})",
        [] { return calEraseGuard == 0xA55A && trxCalEraseGuard == kDefaultTrxCalEraseGuard; }, "erase guards 0"},
       {R"({"general":{"calEraseGuard":1}})", [] { return calEraseGuard == 1; }, "erase guard 1"},
+      // A current point without a time-out, or one too short to reach its voltage.
+      {R"({"trx803":{"icPointTimeoutMs":0}})", [] { return icPointTimeoutMs == 30000; }, "Ic time-out 0"},
+      {R"({"trx803":{"icPointTimeoutMs":1000}})", [] { return icPointTimeoutMs == 1000; }, "Ic time-out 1 s"},
       {R"({"pwx":{"comPort":"3"}})", [] { return pwxComPort == 0; }, "string for integer"},
       {R"({"pwx":{"comPort":3.7}})", [] { return pwxComPort == 3; }, "truncated"},
       {R"({"pwx":{"comPort":-3.7}})", [] { return pwxComPort == -3; }, "truncated toward zero"},

@@ -217,7 +217,9 @@ void TrxSim::ApplyBlock() {
   }
   if ((control & kBitUpload) != 0 && regs_[30] + 3 < kImageBytes) {
     for (uint32_t k = 0; k < 4; ++k) image_[regs_[30] + k] = static_cast<char>((regs_[31] >> (8 * k)) & 0xFF);
+    ++uploadWords_;
   }
+  if (wiring_ != Wiring::Device) return BenchBlock(control);
   if ((control & kBitStop) != 0 || !hv_) {
     runState_ = kSimIdling;
     preRampLeft_ = 0;
@@ -266,6 +268,84 @@ void TrxSim::RampSample(int32_t* vc, int32_t* ic, int32_t* vb) {
   *vb = static_cast<int32_t>(std::lround(baseVolts / kVbVoltsPerCode));
 }
 
+void TrxSim::SetWiring(Wiring wiring, int64_t resistorRange) {
+  std::lock_guard<std::mutex> hold(lock_);
+  wiring_ = wiring;
+  resistorRange_ = std::clamp<int64_t>(resistorRange, 0, 3);
+  supplyRunning_ = false;
+  supplyVolts_ = 0.0;
+  runState_ = kSimIdling;
+}
+
+int64_t TrxSim::UploadWords() const {
+  std::lock_guard<std::mutex> hold(lock_);
+  return uploadWords_;
+}
+
+// The step generator's level code: the Offset DAC when the idle level is forced, else
+// the Active DAC.
+double TrxSim::BlueVolts() const {
+  if (regs_[26] != 0) return 0.0;   // current mode into the ammeter
+  const bool idle = (regs_[kControl] & (1u << 6)) != 0;
+  const double code = static_cast<double>(static_cast<int32_t>(idle ? regs_[16] : regs_[17]));
+  return idle ? code * bench_.idleVoltGain + bench_.idleVoltOffset : code * bench_.activeVoltGain + bench_.activeVoltOffset;
+}
+
+double TrxSim::BlueAmps() const {
+  if (regs_[26] == 0) return 0.0;
+  const bool idle = (regs_[kControl] & (1u << 6)) != 0;
+  const size_t r = std::min<size_t>(regs_[24], 3);
+  const double code = static_cast<double>(static_cast<int32_t>(idle ? regs_[16] : regs_[17]));
+  return idle ? code * bench_.idleAmpGain[r] + bench_.idleAmpOffset[r]
+              : code * bench_.activeAmpGain[r] + bench_.activeAmpOffset[r];
+}
+
+double TrxSim::MeterReading() const {
+  std::lock_guard<std::mutex> hold(lock_);
+  if (wiring_ != Wiring::BlueToMeter && wiring_ != Wiring::BlueRedToMeter) return 0.0;
+  return regs_[26] == 0 ? BlueVolts() : BlueAmps();
+}
+
+// A block on the bench: a run request with the high voltage on starts the pulsed
+// supply towards the voltage limit of its polarity (registers 13 / 12, read through the
+// bench's Vc converter); a stop or the high voltage off ends it.
+void TrxSim::BenchBlock(uint32_t control) {
+  if ((control & kBitStop) != 0 || !hv_) {
+    supplyRunning_ = false;
+    supplyVolts_ = 0.0;
+    runState_ = kSimIdling;
+  }
+  if ((control & kBitRun) != 0 && hv_) {
+    const int64_t code = regs_[25] == 1 ? LimitCode(regs_[12]) : LimitCode(regs_[13]);
+    supplyTarget_ = static_cast<double>(code) * bench_.vcGain + bench_.vcOffset;
+    supplyVolts_ = 0.0;
+    supplyRunning_ = true;
+    runState_ = kSimRamping;
+    ++rampsStarted_;
+  }
+}
+
+// One frame's codes on the bench; a running supply climbs to its target in
+// rampEntries_ frames and holds there.
+void TrxSim::BenchSample(int32_t* vc, int32_t* ic, int32_t* vb) {
+  if (supplyRunning_) {
+    const double step = supplyTarget_ / static_cast<double>(rampEntries_);
+    supplyVolts_ = std::fabs(supplyVolts_ + step) >= std::fabs(supplyTarget_) ? supplyTarget_ : supplyVolts_ + step;
+  }
+  const double blue = BlueVolts();
+  double red = 0.0, amps = 0.0;
+  const size_t r = static_cast<size_t>(resistorRange_);
+  if (wiring_ == Wiring::BlueRedToMeter) red = blue;
+  if (wiring_ == Wiring::RangeResistor) {
+    red = supplyVolts_;
+    amps = red * (1.0 / bench_.parallelOhms + 1.0 / bench_.rangeOhms[r]);
+  }
+  const size_t cr = std::min<size_t>(regs_[23], 3);
+  *vb = static_cast<int32_t>(std::lround((blue - bench_.vbOffset) / bench_.vbGain));
+  *vc = static_cast<int32_t>(std::lround((red - bench_.vcOffset) / bench_.vcGain));
+  *ic = static_cast<int32_t>(std::lround(std::clamp((amps - bench_.icOffset[cr]) / bench_.icGain[cr], -2e9, 2e9)));
+}
+
 uint16_t TrxSim::NextCalWord(bool* marker) {
   *marker = calWord_ == 0;
   if (calWord_ == 0) {
@@ -292,7 +372,9 @@ Bytes TrxSim::NextFrame(int64_t) {
   if (stalled_) return {};
   int32_t vc = 0, ic = 0, vb = 0;
   const int64_t sentState = runState_;
-  switch (runState_) {
+  if (wiring_ != Wiring::Device) {
+    BenchSample(&vc, &ic, &vb);
+  } else switch (runState_) {
     case kSimPreRamp:
       if (--preRampLeft_ <= 0) runState_ = kSimRamping;
       break;

@@ -29,9 +29,35 @@ constexpr int64_t kSimIdling = 0, kSimPreRamp = 1, kSimRamping = 2, kSimStopping
 // stores them: CR LF line ends, zero bytes up to 1024.
 std::string TrxSimCalibrationImage();
 
+// The calibration bench: the instrument's true converters (each linear with a gain
+// and an offset, deliberately not those of the image above) and the wiring of the
+// calibration test set.
+struct TrxBench {
+  // step generator DACs at BLUE: volts = code x gain + offset in voltage mode;
+  // amperes = code x gain + offset in current mode, per base range 0..3
+  double activeVoltGain = 0.003876, activeVoltOffset = -12.52;
+  double idleVoltGain = 0.00385, idleVoltOffset = -12.40;
+  double activeAmpGain[4] = {1.436e-8, 1.436e-7, 1.436e-6, 1.436e-5};
+  double activeAmpOffset[4] = {-4.65e-5, -4.65e-4, -4.65e-3, -4.65e-2};
+  double idleAmpGain[4] = {1.43e-8, 1.43e-7, 1.43e-6, 1.43e-5};
+  double idleAmpOffset[4] = {-4.6e-5, -4.6e-4, -4.6e-3, -4.6e-2};
+  // ADCs: volts (amperes) = code x gain + offset
+  double vbGain = -0.00083, vbOffset = 0.005;
+  double vcGain = 0.00101, vcOffset = 0.02;
+  double icGain[4] = {2.02e-8, 2.02e-7, 2.02e-6, 2.02e-5};
+  double icOffset[4] = {1e-7, 1e-6, 1e-5, 1e-4};
+  // the collector input's parallel resistance and the test set's resistor per range
+  double parallelOhms = 500000.0;
+  double rangeOhms[4] = {10000.0, 1000.0, 100.0, 10.0};
+};
+
 class TrxSim {
  public:
   enum class Device { Npn, Diode, Open };
+  // What the terminals are wired to: a device under test, or the calibration test set
+  // (BLUE to the meter; BLUE and RED joined to the meter; a range's resistor from RED
+  // to BLACK beside the parallel one).
+  enum class Wiring { Device, BlueToMeter, BlueRedToMeter, RangeResistor };
 
   // A simulated instrument registered as "COM" + comNumber, sending frames at
   // `framesPerSecond` (0: as fast as the pty takes them).
@@ -51,6 +77,14 @@ class TrxSim {
   // The next `copies` copies of the image each carry one changed byte (a different
   // one in each copy), so that no two consecutive copies agree.
   void CorruptCalibrationCopies(int64_t copies);
+
+  // --- the calibration bench
+  void SetWiring(Wiring wiring, int64_t resistorRange = 0);
+  const TrxBench& Bench() const { return bench_; }
+  // What the bench meter shows now: BLUE's volts in voltage mode, its amperes in
+  // current mode (0 unless the meter is wired).
+  double MeterReading() const;
+  int64_t UploadWords() const;       // store words taken since the start
 
   // --- faults
   void Stall(bool stalled);            // no frames while stalled
@@ -87,6 +121,10 @@ class TrxSim {
   void StartRamp();
   void RampSample(int32_t* vc, int32_t* ic, int32_t* vb);
   uint16_t NextCalWord(bool* marker);
+  double BlueVolts() const;
+  double BlueAmps() const;
+  void BenchBlock(uint32_t control);
+  void BenchSample(int32_t* vc, int32_t* ic, int32_t* vb);
 
   mutable std::mutex lock_;   // everything below; taken inside the peer's lock
   uint32_t regs_[32] = {};
@@ -109,6 +147,12 @@ class TrxSim {
   bool corruptThisCopy_ = false;
   bool stalled_ = false;
   int64_t corruptFrames_ = 0;
+  TrxBench bench_;
+  Wiring wiring_ = Wiring::Device;
+  int64_t resistorRange_ = 0;
+  bool supplyRunning_ = false;
+  double supplyVolts_ = 0.0, supplyTarget_ = 0.0;
+  int64_t uploadWords_ = 0;
 
   PtyPeer peer_;   // last: its thread calls back into the members above
 };

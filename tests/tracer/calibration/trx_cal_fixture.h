@@ -1,0 +1,81 @@
+// Fixture of the calibration window's tests: the curve-tracer fixture, with either the
+// simulated instrument connected as the program's tick connects it (its service thread
+// decoding every frame), or a link that only says it is up (no port: nothing is sent,
+// the test sets the decoded values itself). A window is driven by a script that is
+// queued once the window has been built, from its control numbers.
+#pragma once
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tracer/trx_fixture.h"
+#include "links/links_state.h"
+#include "platform/ui.h"
+#include "platform/ui_testing.h"
+#include "tracer/calibration/trx_cal_window.h"
+
+namespace trxtest {
+
+using Block = std::array<uint32_t, 32>;
+
+class CalWindowTest : public TracerTest {
+ protected:
+  void TearDown() override {
+    status_USB = 0;
+    TracerTest::TearDown();
+  }
+
+  // The simulated instrument, connected and idling; the calibration in force is the
+  // instrument's image (1 mV per Vc code, 2e-8 A per Ic code on range 0).
+  void ConnectSim() {
+    StartSim();
+    ConnectRequestFlag = 1;
+    ASSERT_TRUE(PassUntil([] { return InstrumentState == 2; }));
+    peer_->Peer().ClearFrames();
+  }
+
+  // The link up without an instrument.
+  static void FakeLink() { status_USB = 1; }
+
+  // Queues `steps` to run once the window is built; they queue the window's script from
+  // its control numbers.
+  static void Script(std::function<void(const TrxCalControls&)> steps) {
+    plat::ScriptRunForTest([steps = std::move(steps)] { steps(TRX_CalWindowControls()); });
+  }
+  // A check (or any work of the test) at this point of the script.
+  static void At(std::function<void()> step) { plat::ScriptRunForTest(std::move(step)); }
+  // Holds the script until the condition holds (false after limitMs: a failure).
+  static void WaitUntil(std::function<bool()> condition, int64_t limitMs = 10000) {
+    plat::ScriptWaitForTest(std::move(condition), limitMs);
+  }
+  static void Close() { plat::ScriptCloseWindow(kTrxCalWindow); }
+
+  // The register blocks that reached the instrument since the last ClearFrames, in
+  // order (a block is complete when register 0 is written).
+  std::vector<Block> BlocksSent() const {
+    std::vector<Block> blocks;
+    Block current{};
+    for (const sim::PeerFrame& f : peer_->Peer().Frames()) {
+      if (!f.registerWrite || f.address >= 32) continue;
+      current[static_cast<size_t>(f.address)] = f.value;
+      if (f.address == 0) blocks.push_back(current);
+    }
+    return blocks;
+  }
+
+  // Waits for the instrument to have taken `count` blocks since the last ClearFrames.
+  bool WaitForBlocks(size_t count) const {
+    return WaitFor([&] { return BlocksSent().size() >= count; });
+  }
+
+  static bool Bit(uint32_t word, int bit) { return ((word >> bit) & 1u) != 0; }
+
+  static std::vector<std::string> Titles() {
+    std::vector<std::string> out;
+    for (const auto& d : plat::ShownDialogs()) out.push_back(d.title);
+    return out;
+  }
+};
+
+}  // namespace trxtest

@@ -170,6 +170,9 @@ void TRX_PlaceTimingRegisters() {
   reg[20] = TRX_TimingReg20;
   reg[21] = TRX_TimingReg21;
   reg[22] = TRX_TimingReg22;
+  reg[27] = TRX_TimingReg10 + 1;
+  reg[28] = TRX_TimingReg8 + 4;
+  reg[29] = TRX_TimingReg10Copy;
 }
 
 int64_t TRX_CodeSlot(int64_t code) { return code < 0 ? code + kTrxNegativeCodeBias : code; }

@@ -1,34 +1,10 @@
 // Placeholders of the calibration window's factory panel and step sequencer until they
-// are built: each logs "not built: NAME" once and does nothing.
-#include <string>
-
-#include "core/log.h"
+// are built: each logs "not built: NAME" once and returns its failure value.
+#include "core/not_built.h"
 #include "tracer/calibration/pending.h"
 
-namespace {
+int64_t TRX_RunCalSequenceStep() { return ALL_NotBuilt(__func__, int64_t{0}); }
 
-void NotBuilt(bool& logged, const char* name) {
-  if (logged) return;
-  logged = true;
-  ALL_WriteLog(std::string("not built: ") + name);
-}
+int64_t TRX_BuildFactoryPanel(int64_t, int) { return ALL_NotBuilt(__func__, int64_t{0}); }
 
-}  // namespace
-
-int64_t TRX_RunCalSequenceStep() {
-  static bool logged = false;
-  NotBuilt(logged, "TRX_RunCalSequenceStep");
-  return 0;
-}
-
-int64_t TRX_BuildFactoryPanel(int64_t, int) {
-  static bool logged = false;
-  NotBuilt(logged, "TRX_BuildFactoryPanel");
-  return 0;
-}
-
-int64_t TRX_HandleFactoryPanel(int64_t) {
-  static bool logged = false;
-  NotBuilt(logged, "TRX_HandleFactoryPanel");
-  return 0;
-}
+int64_t TRX_HandleFactoryPanel(int64_t) { return ALL_NotBuilt(__func__, int64_t{0}); }

@@ -145,9 +145,8 @@ int64_t TRX_LeadingInteger(std::string_view text) {
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
   int64_t value = 0;
   for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-    if (value < kLimit) value = value * 10 + (text[i] - '0');
+    value = value <= (kLimit - 9) / 10 ? value * 10 + (text[i] - '0') : kLimit;
   }
-  if (value > kLimit) value = kLimit;
   return negative ? -value : value;
 }
 

@@ -32,6 +32,8 @@ class CalWindowTest : public TracerTest {
     StartSim();
     ConnectRequestFlag = 1;
     ASSERT_TRUE(PassUntil([] { return InstrumentState == 2; }));
+    // The idle block must be in before the test counts its own blocks.
+    ASSERT_TRUE(WaitFor([&] { return peer_->Blocks() >= 1; }));
     peer_->Peer().ClearFrames();
   }
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "core/log.h"
 #include "platform/files.h"
@@ -105,7 +106,9 @@ double TRX_CalibrationLineValue(std::string_view line) {
 
 bool TRX_IsCalibrationNumber(std::string_view line) {
   const auto v = plat::ParseDouble(line);
-  return v.has_value() && std::isfinite(*v);
+  // A number beyond the range of a double reads as the largest one: not a value the
+  // file can stand for.
+  return v.has_value() && std::isfinite(*v) && std::fabs(*v) < std::numeric_limits<double>::max();
 }
 
 TrxCalPair TRX_ForwardFit(double x1, double y1, double x2, double y2) {

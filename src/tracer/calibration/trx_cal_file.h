@@ -19,7 +19,8 @@ std::vector<std::string> TRX_SplitCalibrationText(std::string_view bytes);
 // finite. Pure.
 double TRX_CalibrationLineValue(std::string_view line);
 
-// True when the whole line (blanks around it allowed) is one finite number. Pure.
+// True when the whole line (blanks around it allowed) is one finite number within the
+// range of a double. Pure.
 bool TRX_IsCalibrationNumber(std::string_view line);
 
 // The two-point fits of the calibration, through P1 = (x1, y1) and P2 = (x2, y2): a

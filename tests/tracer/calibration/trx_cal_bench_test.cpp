@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -229,13 +230,20 @@ TEST_F(CalBenchTest, TheWholeManualRoad) {
   sim::TrxSim* instrument = peer_.get();
   constexpr int64_t kSettleMs = 2200;   // two averages after a new output
   std::vector<std::string> texts(kTrxCalValueCount);
+  // An output button, then the meter only once the instrument has taken the block.
+  auto blocks = std::make_shared<int64_t>(0);
+  const auto output = [=](int64_t button) {
+    At([=] { *blocks = instrument->Blocks(); });
+    plat::ScriptClickGadget(button);
+    WaitUntil([=] { return instrument->Blocks() > *blocks; });
+  };
   Script([&](const TrxCalControls& c) {
     plat::ScriptClickGadget(c.defaultValues);
     At([=] { instrument->SetWiring(Wiring::BlueToMeter); });
     for (int row = 0; row < kTrxManualRows; ++row) {
       const ManualCalPoint& p = kTrxManualCalPoints[row];
       const double scale = p.step == 1 ? 1.0 : (std::string(p.unit).rfind("mA", 0) == 0 ? 1e3 : 1e6);
-      plat::ScriptClickGadget(c.output[row]);
+      output(c.output[row]);
       if (p.hasAdc) plat::ScriptWaitForTest(nullptr, kSettleMs);
       plat::ScriptSetGadgetTextFromTest(c.valueField[p.dmmValue],
                                         [=] { return Typed(instrument->MeterReading(), scale); });
@@ -243,7 +251,7 @@ TEST_F(CalBenchTest, TheWholeManualRoad) {
     }
     At([=] { instrument->SetWiring(Wiring::BlueRedToMeter); });
     for (int k = 0; k < 2; ++k) {
-      plat::ScriptClickGadget(c.vcOutput[k]);
+      output(c.vcOutput[k]);
       plat::ScriptWaitForTest(nullptr, kSettleMs);
       plat::ScriptSetGadgetTextFromTest(c.valueField[kTrxVcFirstValue + 2 * k],
                                         [=] { return Typed(instrument->MeterReading(), 1.0); });

@@ -59,6 +59,10 @@ struct FamilyOps {
   // Fills the shared CSV table with the run that the CSV Export button writes (41
   // columns, CsvTableRows set). nullptr: the fallback row's family's.
   int64_t (*buildRunExportTable)() = nullptr;
+  // The family's calibration window, opened by the Settings window's calibration page:
+  // modal, it returns 0 once it has closed (or at once when it refused to open). Main
+  // thread. nullptr: the family has none.
+  int64_t (*calibrationWindow)() = nullptr;
 };
 
 // The table of a row without one (a model the program names but has no family for):

@@ -6,6 +6,7 @@
 #include "graph/graph_state.h"
 #include "ribbon/compose.h"
 #include "ribbon/setup_instrument.h"
+#include "tracer/calibration/trx_cal_window.h"
 #include "tracer/trx_controls.h"
 #include "tracer/trx_extents.h"
 #include "tracer/trx_model_setup.h"
@@ -43,6 +44,7 @@ const FamilyOps kTrxFamilyOps = {
     .buildRibbon = TRX_BuildModelRibbon,
     .applyRestoredSetup = ApplyControls,
     .buildRunExportTable = TRX_BuildRunExportTable,
+    .calibrationWindow = TRX_CalibrationWindow,
 };
 
 const FamilyOps kTrxHostedFamilyOps = {

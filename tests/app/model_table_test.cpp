@@ -17,6 +17,7 @@
 #include "graph/mouse.h"
 #include "ribbon/dispatch.h"
 #include "support/program_folder.h"
+#include "tracer/calibration/trx_cal_window.h"
 
 namespace {
 
@@ -107,6 +108,9 @@ TEST(ModelTable, EveryRowReachesItsFamilyThroughOneCompleteTable) {
     EXPECT_EQ(tableOf.try_emplace(row.family, row.ops).first->second, row.ops);
     EXPECT_EQ(familyOf.try_emplace(row.ops, row.family).first->second, row.family);
   }
+  // The calibration page reaches the curve tracer's calibration window through its row.
+  EXPECT_EQ(ALL_FindModelRow("TRX803")->Ops().calibrationWindow, &TRX_CalibrationWindow);
+  EXPECT_EQ(ALL_FindModelRow("TCX210")->Ops().calibrationWindow, nullptr);
   EXPECT_EQ(ALL_MissingFamilyHook(FamilyOps{}), "startup");
   EXPECT_EQ(ALL_MissingFamilyHook(FamilyOps{.startup = [] {}}), "periodic");
 }

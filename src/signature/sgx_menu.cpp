@@ -123,7 +123,6 @@ constexpr MenuEntry kMenuEntries[] = {
 constexpr int64_t kNewPlanItem = 5016;
 constexpr int64_t kSavePlanItem = 5018;
 constexpr int64_t kColoursItem = 5050;
-constexpr int64_t kCollapseTreeItem = 5192;
 constexpr int64_t kOverwriteItem = 5193;
 
 // The shortcuts of the main window and the actions of their menu events.
@@ -133,16 +132,11 @@ struct Shortcut {
   int64_t (*action)();
 };
 
-int64_t ResetResults() {
-  SGX_ResetResults();
-  return 0;
-}
-
 constexpr Shortcut kShortcuts[] = {
     {'W', 5188, SGX_GotoPrevRecord},    {'X', 5189, SGX_GotoNextRecord},
     {'Y', 5190, SGX_GotoPrevComponent}, {'Z', 5191, SGX_GotoNextComponent},
     {'B', 5182, SGX_GotoFirstRecord},   {'E', 5183, SGX_GotoLastRecord},
-    {'R', 5187, ResetResults},          {'J', 5184, SGX_MarkGoodOrCapture},
+    {'R', 5187, SGX_ResetResults},         {'J', 5184, SGX_MarkGoodOrCapture},
     {'K', 5185, SGX_MarkBad},           {'L', 5186, SGX_ToggleAutoRun},
 };
 
@@ -290,10 +284,6 @@ int64_t SGX_HandleMenuEvent() {
       break;
     case kColoursItem:
       SGX_ColoursWindow();
-      break;
-    case kCollapseTreeItem:
-      SGX_BuildTestTree();
-      SGX_BuildBadTree();
       break;
     case kOverwriteItem:
       SGX_AllowSignatureOverwrite = SGX_AllowSignatureOverwrite == 0 ? 1 : 0;

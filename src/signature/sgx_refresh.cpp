@@ -8,7 +8,6 @@
 #include "signature/sgx_main.h"
 #include "signature/sgx_menu.h"
 #include "signature/sgx_state.h"
-#include "signature/testplan/sgx_testplan.h"
 
 namespace {
 
@@ -48,9 +47,6 @@ void SizeMainWindow(int width, int height) {
 }  // namespace
 
 int64_t SGX_RefreshControls() {
-  SGX_BuildTestTree();
-  SGX_BuildBadTree();
-
   if (plat::MenuExists(kSgxMenu)) {
     SetChoiceMarks();
     if (SGX_Mode == "Basic-Auto") {

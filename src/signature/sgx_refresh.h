@@ -11,7 +11,7 @@ constexpr int kSgxBasicWindowHeight = 408;
 constexpr int kSgxAdvancedWindowWidth = 1545;
 constexpr int kSgxAdvancedWindowHeight = 725;
 
-// Rebuilds the test and bad trees, sets the menu's check marks (where the menu
+// Sets the menu's check marks (where the menu
 // exists) and, when the mode or the view has changed since the last sizing, gives the
 // main window the mode's size (keeping its position; the size wins over the window's
 // minimum), lays out the view and asks for a scope and panel redraw. Main thread.

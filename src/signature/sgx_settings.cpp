@@ -68,9 +68,7 @@ int64_t SGX_LoadSettings() {
   }
   SGX_LoadTestPlanFile(SGX_TestPlanFileName);
 
-  const std::string photo = SGX_PlanCell(1, 13);
-  const bool photoLoaded = !photo.empty() && plat::LoadImage(kSgxPcbImage, photo) != 0;
-  SGX_PcbImageLoaded = photoLoaded ? photo : "";
+  SGX_LoadPlanPhoto();
 
   SGX_LoadStatusImages();
   plat::SetWindowColour(kMainWindow, SGX_ColourBackground);

@@ -2,6 +2,7 @@
 #include "signature/sgx_state.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "signature/sgx_colours.h"
 #include "signature/testplan/sgx_plan_table.h"
@@ -36,6 +37,8 @@ std::string SGX_UsbErrorText;
 
 float SGX_LiveX[kSignaturePoints];
 float SGX_LiveY[kSignaturePoints];
+float SGX_LiveScaledX[kSignaturePoints];
+float SGX_LiveScaledY[kSignaturePoints];
 float SGX_FrozenGoldenX[kSignaturePoints];
 float SGX_FrozenGoldenY[kSignaturePoints];
 float SGX_FrozenX2[kSignaturePoints];
@@ -50,6 +53,7 @@ float DCBIAS_midpoint;
 SgxLevelRow SgxGeneratorLevelTable[kLevelRows];
 
 int64_t SGX_RecordIndex;
+int64_t SGX_LastPlanRecord;
 float SGX_SourceResistance;
 float SGX_Amplitude;
 float SGX_Frequency;
@@ -88,6 +92,15 @@ std::string SGX_ScopeXCrosshairMode;
 std::string SGX_PCBCrosshairType;
 int64_t SGX_AllowSignatureOverwrite;
 std::string SGX_PcbImageLoaded;
+
+int64_t SGX_StableCount;
+float SGX_Difference;
+float SGX_PrevX[kSignaturePoints];
+float SGX_PrevY[kSignaturePoints];
+float SGX_GoldenScaledX[kSignaturePoints];
+float SGX_GoldenScaledY[kSignaturePoints];
+float SGX_MetricX[kSignaturePoints];
+float SGX_MetricY[kSignaturePoints];
 
 int64_t SGX_ScopeRedrawFlag;
 std::atomic<int64_t> SGX_PanelRedrawFlag;
@@ -132,6 +145,8 @@ void SGX_ResetState() {
 
   std::ranges::fill(SGX_LiveX, 0.0f);
   std::ranges::fill(SGX_LiveY, 0.0f);
+  std::ranges::fill(SGX_LiveScaledX, 0.0f);
+  std::ranges::fill(SGX_LiveScaledY, 0.0f);
   std::ranges::fill(SGX_FrozenGoldenX, 0.0f);
   std::ranges::fill(SGX_FrozenGoldenY, 0.0f);
   std::ranges::fill(SGX_FrozenX2, 0.0f);
@@ -149,6 +164,7 @@ void SGX_ResetState() {
   }
 
   SGX_RecordIndex = 1;
+  SGX_LastPlanRecord = -100;
   SGX_SourceResistance = kDefaultSourceResistanceOhm;
   SGX_Amplitude = kDefaultAmplitudeMv;
   SGX_Frequency = kDefaultFrequencyHz;
@@ -190,6 +206,12 @@ void SGX_ResetState() {
   SGX_PCBCrosshairType = "1 line";
   SGX_AllowSignatureOverwrite = 0;
   SGX_PcbImageLoaded.clear();
+
+  SGX_StableCount = 0;
+  SGX_Difference = 0.0f;
+  for (float* points : {SGX_PrevX, SGX_PrevY, SGX_GoldenScaledX, SGX_GoldenScaledY, SGX_MetricX, SGX_MetricY}) {
+    std::fill(points, points + kSignaturePoints, 0.0f);
+  }
 
   SGX_ScopeRedrawFlag = 1;
   SGX_PanelRedrawFlag = 0;

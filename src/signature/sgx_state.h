@@ -51,6 +51,10 @@ extern std::string SGX_UsbErrorText;
 // resistor), points 1..SGX_PointCount. Main thread, scaled under SGX_DataMutex.
 extern float SGX_LiveX[kSignaturePoints];
 extern float SGX_LiveY[kSignaturePoints];
+// The display's working copy of a signature (same units): after each display update
+// while connected, the live signature. Main thread (SGX_Tick).
+extern float SGX_LiveScaledX[kSignaturePoints];
+extern float SGX_LiveScaledY[kSignaturePoints];
 // Frozen copies of the live signature (same units). Main thread.
 extern float SGX_FrozenGoldenX[kSignaturePoints];
 extern float SGX_FrozenGoldenY[kSignaturePoints];
@@ -80,6 +84,9 @@ extern SgxLevelRow SgxGeneratorLevelTable[kLevelRows];
 
 // --- generator (main thread)
 extern int64_t SGX_RecordIndex;        // current test-plan record; initial 1
+// Record whose settings SGX_Tick applied last; initial -100; 0 forces the current
+// record to be applied again.
+extern int64_t SGX_LastPlanRecord;
 extern float SGX_SourceResistance;     // requested source resistance, ohms; initial 10000
 extern float SGX_Amplitude;            // requested amplitude, mV peak; initial 1000
 extern float SGX_Frequency;            // requested frequency, Hz; initial 50
@@ -122,6 +129,23 @@ extern std::string SGX_ScopeXCrosshairMode;   // "On", "Off"; initial "Off"
 extern std::string SGX_PCBCrosshairType;      // "1 line", "3 line"; initial "1 line"
 extern int64_t SGX_AllowSignatureOverwrite;   // 0 or 1; initial 0
 extern std::string SGX_PcbImageLoaded;        // file of the board photograph, "" when none
+
+// --- the automatic test's checks (main thread)
+// Consecutive stable checks; initial 0. Set by the check and by SGX_Tick's waits.
+extern int64_t SGX_StableCount;
+// Tolerance (percent of full scale) at which the live curve covered the golden curve
+// in the last comparison; kept between comparisons; initial 0.
+extern float SGX_Difference;
+// Reference signature of the stability check (volts, amperes): the live signature at its
+// last change; initial zeros.
+extern float SGX_PrevX[kSignaturePoints];
+extern float SGX_PrevY[kSignaturePoints];
+// Work arrays of the comparison, percent of full scale: the golden curve and the live
+// points of the last comparison (1..128).
+extern float SGX_GoldenScaledX[kSignaturePoints];
+extern float SGX_GoldenScaledY[kSignaturePoints];
+extern float SGX_MetricX[kSignaturePoints];
+extern float SGX_MetricY[kSignaturePoints];
 
 // --- requests and display state (main thread unless noted)
 extern int64_t SGX_ScopeRedrawFlag;    // 1 = scope area to be drawn; initial 1

@@ -60,7 +60,7 @@ TEST_F(SgxMenuTest, StartUpMarksTheSettingsAndSizesTheWindowForTheMode) {
   for (int64_t item : {5153, 5041, 5043, 5045, 5052, 5163, 5171, 5176, 5067, 5193}) {
     EXPECT_FALSE(plat::MenuItemChecked(kSgxMenu, item)) << item;
   }
-  EXPECT_EQ(plat::MenuItemText(kSgxMenu, 5447), "testplans/demo_H.ept");
+  EXPECT_EQ(plat::MenuItemText(kSgxMenu, 5447), "testplans\\demo_H.ept");   // the recent list's entry 8
   EXPECT_EQ(plat::MenuItemText(kSgxMenu, 5076), "1 mini-scope + PCB+ TestTree + BadTree");
   EXPECT_TRUE(SGX_CommsWorker.IsRunning());
 }

@@ -107,6 +107,10 @@ int DrawText(int x, int y, std::string_view text, int64_t colour, int64_t backgr
 // corner (before turning) at (x, y): it covers x .. x + height and y - width .. y.
 // No background box.
 void DrawRotatedText(int x, int y, std::string_view text, int64_t colour);
+// Text turned by 90 degrees clockwise (reads top to bottom), anchored at (x, y): its
+// glyphs lie to the left of the anchor, covering x - height .. x and y .. y + width.
+// No background box.
+void DrawTextDownwards(int x, int y, std::string_view text, int64_t colour);
 int TextWidth(std::string_view text);   // in the pass's font; stable run after run
 // The font's line height, whatever the text (outside a pass: the default font).
 int TextHeight(std::string_view text);

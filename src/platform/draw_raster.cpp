@@ -246,9 +246,12 @@ int DrawText(int x, int y, std::string_view text, int64_t colour, int64_t backgr
   return x + width;
 }
 
-void DrawRotatedText(int x, int y, std::string_view text, int64_t colour) {
+namespace {
+
+// Text turned by a quarter turn about its anchor: -90 reads upwards, +90 downwards.
+void DrawTurnedText(int x, int y, std::string_view text, int64_t colour, double degrees) {
   if (gPass.record) {
-    drawdetail::FoldInts({kOpRotatedText, x, y, colour});
+    drawdetail::FoldInts({kOpRotatedText, x, y, colour, degrees > 0 ? 1 : 0});
     drawdetail::FoldText(text);
   }
   QPainter* p = BlendPainter();
@@ -256,11 +259,21 @@ void DrawRotatedText(int x, int y, std::string_view text, int64_t colour) {
   const QFontMetrics metrics(PassFont());
   p->save();
   p->translate(x, y);
-  p->rotate(-90.0);   // counter-clockwise on the screen: the text reads upwards
+  p->rotate(degrees);
   p->setFont(PassFont());
   p->setPen(PassColour(colour));
   p->drawText(QPoint(0, metrics.ascent()), uidetail::ToQ(text));
   p->restore();
+}
+
+}  // namespace
+
+void DrawRotatedText(int x, int y, std::string_view text, int64_t colour) {
+  DrawTurnedText(x, y, text, colour, -90.0);
+}
+
+void DrawTextDownwards(int x, int y, std::string_view text, int64_t colour) {
+  DrawTurnedText(x, y, text, colour, 90.0);
 }
 
 int TextWidth(std::string_view text) {

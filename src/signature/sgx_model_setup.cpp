@@ -4,7 +4,7 @@
 #include "ribbon/ribbon_setup.h"
 #include "ribbon/ribbon_state.h"
 #include "signature/sgx_main.h"
-#include "signature/sgx_ribbon.h"
+#include "signature/sgx_panels.h"
 #include "signature/sgx_state.h"
 
 namespace {

@@ -16,6 +16,8 @@ constexpr int64_t kRunIdle = 1;
 constexpr int64_t kPointsPerSignature = 64;
 constexpr int64_t kFullLevel = 65535;   // level of the two highest amplitudes
 constexpr int64_t kUntestedYellow = 0x00FFFF;
+constexpr int64_t kMinimumScopeImage = 100;   // pixels
+constexpr int64_t kScopeMargin = 50;          // round the plotting box, pixels
 
 // Amplitudes of the level table's rows, mV.
 constexpr int64_t kLevelAmplitudes[kLevelRows] = {0,    200,  400,  600,   800,   1000, 2000,
@@ -127,6 +129,65 @@ int64_t SGX_ColourHeader;
 int64_t SGX_ColourHeaderText;
 int64_t SGX_ColourUntested;
 
+int64_t SGX_ScopePaneX;
+int64_t SGX_ScopePaneY;
+int64_t SGX_ScopePaneWidth;
+int64_t SGX_ScopePaneHeight;
+int64_t SGX_ScopeOrigin;
+int64_t SGX_ScopeSize;
+int64_t SGX_ScopeFactor;
+int64_t SGX_MiniScopeCount;
+int64_t SGX_MiniScopeX[kMiniScopeSlots];
+int64_t SGX_MiniScopeY[kMiniScopeSlots];
+int64_t SGX_MiniScopeWidth[kMiniScopeSlots];
+int64_t SGX_MiniScopeHeight[kMiniScopeSlots];
+int64_t SGX_PcbPaneShown;
+int64_t SGX_PcbPaneX;
+int64_t SGX_PcbPaneY;
+int64_t SGX_PcbPaneWidth;
+int64_t SGX_PcbPaneHeight;
+SgxPanelSize SGX_MiniPanelSize[kMiniScopeRecords];
+
+std::string SGX_ScopeLabels[kScopeLabelSlots + 1];
+std::string SGX_ScopeElementMask;
+int64_t SGX_GraticuleDashLength;
+int64_t SGX_GraticuleGapLength;
+int64_t SGX_ScopeInset;
+int64_t SGX_ScopeHorizontalDivisions;
+int64_t SGX_ScopeVerticalDivisions;
+int64_t SGX_BackgroundDrawColour;
+int64_t SGX_ScopeDrawColour;
+int64_t SGX_CrosshairDrawColour;
+int64_t SGX_ScopeTextColour;
+int64_t SGX_RenderLeftLabelColour;
+int64_t SGX_RenderRightLabelColour;
+int64_t SGX_RenderCrosshairColour;
+std::string SGX_GraticuleApplied;
+std::string SGX_RenderCrosshairMode;
+
+int64_t SGX_BackgroundColour;
+int64_t SGX_ForegroundColour;
+int64_t SGX_ColourGood;
+int64_t SGX_BadColour;
+int64_t SGX_ColourNoTest;
+int64_t SGX_ColourPcbMarker;
+
+int64_t SGX_PendingRedraws;
+int64_t SGX_SignatureStability;
+int64_t SGX_LastRunState;
+int64_t SGX_CaptureRequest;
+int64_t SGX_StableCycleCount;
+int64_t SGX_AutoRunMode;
+int64_t SGX_SequenceLinkUp;
+int64_t HitAreaToggleFlag;
+int64_t SGX_ListTopRecord;
+float SGX_AppliedDcBias;
+int64_t SGX_LastSigNumber;
+int64_t SGX_LastAppliedB;
+int64_t SGX_LastAppliedA;
+int64_t SGX_NewDataSnapshot;
+int64_t SGX_LastSecond;
+
 std::vector<double> SessionVoltage;
 std::vector<double> SessionCurrent;
 std::vector<std::string> SessionTimestamp;
@@ -221,6 +282,54 @@ void SGX_ResetState() {
   SGX_LastPortState = 1;
   SGX_LastRefreshMode.clear();
   SGX_LastRefreshView.clear();
+
+  SGX_ScopePaneX = SGX_ScopePaneY = SGX_ScopePaneWidth = SGX_ScopePaneHeight = 0;
+  SGX_ScopeOrigin = kMinimumScopeImage;
+  SGX_ScopeSize = kMinimumScopeImage;
+  SGX_ScopeFactor = kScopeMargin;
+  SGX_MiniScopeCount = 0;
+  std::ranges::fill(SGX_MiniScopeX, 0);
+  std::ranges::fill(SGX_MiniScopeY, 0);
+  std::ranges::fill(SGX_MiniScopeWidth, 0);
+  std::ranges::fill(SGX_MiniScopeHeight, 0);
+  SGX_PcbPaneShown = SGX_PcbPaneX = SGX_PcbPaneY = SGX_PcbPaneWidth = SGX_PcbPaneHeight = 0;
+  std::ranges::fill(SGX_MiniPanelSize, SgxPanelSize{kMinimumScopeImage, kMinimumScopeImage});
+
+  for (std::string& label : SGX_ScopeLabels) label.clear();
+  SGX_ScopeElementMask.clear();
+  SGX_GraticuleDashLength = 1;
+  SGX_GraticuleGapLength = 4;
+  SGX_ScopeInset = 5;
+  SGX_ScopeHorizontalDivisions = 5;
+  SGX_ScopeVerticalDivisions = 5;
+  SGX_BackgroundDrawColour = SGX_ScopeDrawColour = SGX_CrosshairDrawColour = 0;
+  SGX_ScopeTextColour = SGX_RenderLeftLabelColour = SGX_RenderRightLabelColour = 0;
+  SGX_RenderCrosshairColour = 0;
+  SGX_GraticuleApplied.clear();
+  SGX_RenderCrosshairMode.clear();
+
+  SGX_BackgroundColour = 0x000000;
+  SGX_ForegroundColour = 0xFFFFFF;
+  SGX_ColourGood = 0x00C800;        // RGB(0, 200, 0), as the lists' marks
+  SGX_BadColour = 0x0000C8;         // RGB(200, 0, 0)
+  SGX_ColourNoTest = 0x808080;
+  SGX_ColourPcbMarker = 0x505050;   // RGB(80, 80, 80): no golden signature
+
+  SGX_PendingRedraws = 0;
+  SGX_SignatureStability = 2;
+  SGX_LastRunState = -1;
+  SGX_CaptureRequest = 0;
+  SGX_StableCycleCount = 0;
+  SGX_AutoRunMode = 0;
+  SGX_SequenceLinkUp = 0;
+  HitAreaToggleFlag = 0;
+  SGX_ListTopRecord = 2;
+  SGX_AppliedDcBias = 1.0f;
+  SGX_LastSigNumber = 1;
+  SGX_LastAppliedB = 1;
+  SGX_LastAppliedA = 1;
+  SGX_NewDataSnapshot = 0;
+  SGX_LastSecond = 0;
 
   for (const SgxColourRow& row : kSgxColourRows) *row.colour = row.initial;
   SGX_ColourUntested = kUntestedYellow;

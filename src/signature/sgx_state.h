@@ -51,8 +51,9 @@ extern std::string SGX_UsbErrorText;
 // resistor), points 1..SGX_PointCount. Main thread, scaled under SGX_DataMutex.
 extern float SGX_LiveX[kSignaturePoints];
 extern float SGX_LiveY[kSignaturePoints];
-// The display's working copy of a signature (same units): after each display update
-// while connected, the live signature. Main thread (SGX_Tick).
+// The display's working copy of a signature (same units), elements 1..128: after each
+// display update while connected, the live signature; also the buffers the scope's
+// traces are drawn from (SGX_DrawClippedLine). Main thread.
 extern float SGX_LiveScaledX[kSignaturePoints];
 extern float SGX_LiveScaledY[kSignaturePoints];
 // Frozen copies of the live signature (same units). Main thread.
@@ -174,6 +175,82 @@ extern int64_t SGX_ColourPanelText;
 extern int64_t SGX_ColourHeader;
 extern int64_t SGX_ColourHeaderText;
 extern int64_t SGX_ColourUntested;     // untested items; initial yellow 0x00FFFF
+
+// --- view layout (main thread; sgx_layout.h computes them). Pixels of the composed
+// display; the scope image is SGX_ScopeOrigin wide and SGX_ScopeSize high.
+constexpr int64_t kMiniScopeSlots = 10;      // slot boxes 0..9 (a view uses at most 9)
+constexpr int64_t kMiniScopeRecords = 9;     // records rendered per scope redraw
+extern int64_t SGX_ScopePaneX;
+extern int64_t SGX_ScopePaneY;
+extern int64_t SGX_ScopePaneWidth;
+extern int64_t SGX_ScopePaneHeight;
+extern int64_t SGX_ScopeOrigin;              // scope image width; initial 100
+extern int64_t SGX_ScopeSize;                // scope image height; initial 100
+extern int64_t SGX_ScopeFactor;              // margin round the plotting box, 50
+extern int64_t SGX_MiniScopeCount;           // 0, 1, 2, 3, 6 or 9
+extern int64_t SGX_MiniScopeX[kMiniScopeSlots];
+extern int64_t SGX_MiniScopeY[kMiniScopeSlots];
+extern int64_t SGX_MiniScopeWidth[kMiniScopeSlots];
+extern int64_t SGX_MiniScopeHeight[kMiniScopeSlots];
+extern int64_t SGX_PcbPaneShown;             // 0/1
+extern int64_t SGX_PcbPaneX;
+extern int64_t SGX_PcbPaneY;
+extern int64_t SGX_PcbPaneWidth;
+extern int64_t SGX_PcbPaneHeight;
+struct SgxPanelSize {
+  int64_t width = 0;
+  int64_t height = 0;
+};
+// Size of each of the nine mini-scopes a scope redraw renders (current - 4 .. + 4).
+extern SgxPanelSize SGX_MiniPanelSize[kMiniScopeRecords];
+
+// --- scope renderer parameters (main thread; set by SGX_DrawScope before each render).
+// Label slots 1..12 (index 0 unused): SGX_ScopeLabelA, SGX_ScopeLabel2,
+// SGX_CurrentLabel, SGX_AmplitudeLabel, SGX_RenderScopeLabel, SGX_RenderScopeLabel2,
+// SGX_ScopeLabel7, SGX_ScopeLabel8, SGX_RenderScopeLabel3, SGX_ScopeLabelB,
+// SGX_ScopeTitle, SGX_RenderScopeLabel4.
+constexpr int64_t kScopeLabelSlots = 12;
+extern std::string SGX_ScopeLabels[kScopeLabelSlots + 1];
+extern std::string SGX_ScopeElementMask;     // character i: slot i's marker line
+extern int64_t SGX_GraticuleDashLength;      // pixels
+extern int64_t SGX_GraticuleGapLength;       // pixels
+extern int64_t SGX_ScopeInset;               // label distance and marker length, pixels
+extern int64_t SGX_ScopeHorizontalDivisions;
+extern int64_t SGX_ScopeVerticalDivisions;
+extern int64_t SGX_BackgroundDrawColour;
+extern int64_t SGX_ScopeDrawColour;          // frame and marker lines
+extern int64_t SGX_CrosshairDrawColour;      // graticule dashes
+extern int64_t SGX_ScopeTextColour;          // labels at the bottom and top
+extern int64_t SGX_RenderLeftLabelColour;
+extern int64_t SGX_RenderRightLabelColour;
+extern int64_t SGX_RenderCrosshairColour;
+extern std::string SGX_GraticuleApplied;     // "On" draws the graticule
+extern std::string SGX_RenderCrosshairMode;  // "On", "Classic", else none
+
+// --- fixed colours of the status marks, the PCB markers and the status line
+extern int64_t SGX_BackgroundColour;         // black: marker outlines
+extern int64_t SGX_ForegroundColour;         // white: status line, PCB crosshair
+extern int64_t SGX_ColourGood;
+extern int64_t SGX_BadColour;
+extern int64_t SGX_ColourNoTest;
+extern int64_t SGX_ColourPcbMarker;          // pins without a golden signature
+
+// --- traces, sequences and periodic bookkeeping (main thread)
+extern int64_t SGX_PendingRedraws;           // panel redraws still to draw on black
+extern int64_t SGX_SignatureStability;       // last check: 0 O/C, 1 stable, 2 unstable
+extern int64_t SGX_LastRunState;             // initial -1
+extern int64_t SGX_CaptureRequest;           // 1 = automatic freeze on
+extern int64_t SGX_StableCycleCount;         // step of the automatic freeze, 0..4
+extern int64_t SGX_AutoRunMode;              // step of AUTO TEST, 0..3
+extern int64_t SGX_SequenceLinkUp;           // link state the sequences saw last, 0/1
+extern int64_t HitAreaToggleFlag;            // 1 = the next FREEZE fills the second buffer
+extern int64_t SGX_ListTopRecord;            // first row of the TEST PLAN list; initial 2
+extern float SGX_AppliedDcBias;              // initial 1.0
+extern int64_t SGX_LastSigNumber;            // initial 1
+extern int64_t SGX_LastAppliedB;             // last Com number; initial 1
+extern int64_t SGX_LastAppliedA;             // last generator mode value; initial 1
+extern int64_t SGX_NewDataSnapshot;          // this pass's copy of NewPacketFlag
+extern int64_t SGX_LastSecond;               // local seconds of the last layout; initial 0
 
 // Samples of the signature analysers' session files, by sample index (volts, amperes,
 // UTC time text). Filled by ALL_LoadSessionJson; as long as the loaded session (an

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <initializer_list>
@@ -109,6 +110,8 @@ struct State {
   int deadIndex = -1;      // device index of a handle lost by an unplug, -1 when none
   bool sgxOn = false;      // the device answers as a signature analyser
   sim::SgxInstrument sgx;
+  std::string registerFile;   // rewritten with register 6 when it changes ("" none)
+  uint32_t lastRegister6 = 0;
 };
 
 std::mutex gMutex;
@@ -282,6 +285,14 @@ Status FT_Write(Handle handle, void* bytes, uint32_t count, uint32_t* written) {
     const std::string answer = gState.sgx.Receive(static_cast<const uint8_t*>(bytes), count,
                                                   sim::SgxUserText(gState.eeprom, kEepromWords));
     gState.readQueue.insert(gState.readQueue.end(), answer.begin(), answer.end());
+    const uint32_t amplitude = gState.sgx.Register(6);
+    if (!gState.registerFile.empty() && amplitude != gState.lastRegister6) {
+      gState.lastRegister6 = amplitude;
+      if (FILE* f = std::fopen(gState.registerFile.c_str(), "w")) {
+        std::fprintf(f, "6=%u\n", amplitude);
+        std::fclose(f);
+      }
+    }
   }
   return kOk;
 }
@@ -461,3 +472,40 @@ int fake_d2xx_sgx_packets() {
   std::lock_guard<std::mutex> lock(gMutex);
   return gState.sgx.PacketsSent();
 }
+
+// --- a signature analyser set up from the environment, for a test that runs the
+// program as its own process (where it cannot script the library):
+// FAKE_D2XX_SGX = "<model text>;<ohms>" lists one (VID 0x0403, PID 0x6015) with the maker
+// "Korvalen", that model text, a calibration text of plain codes and a resistor of that
+// many ohms as the device; FAKE_D2XX_SGX_REGISTERS names a file that is rewritten with
+// "6=<value>" whenever the instrument's register 6 (the amplitude) changes.
+namespace {
+
+const char* const kEnvCalibration =
+    "DAC@10V=28945\r\nDAC@1V=29550\r\nDAC@0V=1110\r\nDAC@-1V=-27575\r\nDAC@-10V=-27015\r\n"
+    "ADC0@10V=30000\r\nADC0@0V=20000\r\nADC0@-10V=10000\r\n"
+    "ADC1@10V=31000\r\nADC1@0V=21000\r\nADC1@-10V=11000\r\n"
+    "DCBIAS@10V=29198\r\nDCBIAS@-10V=3367\r\n";
+
+struct EnvironmentInstrument {
+  EnvironmentInstrument() {
+    const char* spec = std::getenv("FAKE_D2XX_SGX");
+    if (spec == nullptr) return;
+    const std::string text = spec;
+    const size_t semicolon = text.find(';');
+    const std::string model = text.substr(0, semicolon);
+    const double ohms = semicolon == std::string::npos ? 1000.0 : std::atof(text.c_str() + semicolon + 1);
+    fake_d2xx_add_device(0x0403, 0x6015, "FT000001", "USB Serial");
+    fake_d2xx_set_descriptor("Korvalen", model.c_str());
+    fake_d2xx_set_user_text(kEnvCalibration);
+    fake_d2xx_sgx_device(static_cast<int>(sim::SgxDevice::Resistor), ohms);
+    fake_d2xx_sgx_enable(1);
+    if (const char* file = std::getenv("FAKE_D2XX_SGX_REGISTERS")) {
+      std::lock_guard<std::mutex> lock(gMutex);
+      gState.registerFile = file;
+    }
+  }
+};
+const EnvironmentInstrument gEnvironmentInstrument;
+
+}  // namespace

@@ -272,4 +272,28 @@ void XSession::CloseWindow(unsigned long window) {
   XSync(d, False);
 }
 
+std::vector<uint32_t> XSession::ScreenPixels(int x, int y, int width, int height) {
+  std::vector<uint32_t> pixels;
+  if (display_ == nullptr || width <= 0 || height <= 0) return pixels;
+  Display* d = Dpy(display_);
+  const int screen = DefaultScreen(d);
+  const int left = std::max(0, x), top = std::max(0, y);
+  const int right = std::min(x + width, DisplayWidth(d, screen));
+  const int bottom = std::min(y + height, DisplayHeight(d, screen));
+  if (right <= left || bottom <= top) return pixels;
+  XImage* image = XGetImage(d, RootWindow(d, screen), left, top, static_cast<unsigned>(right - left),
+                            static_cast<unsigned>(bottom - top), AllPlanes, ZPixmap);
+  if (image == nullptr) return pixels;
+  pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+  for (int yy = top; yy < bottom; ++yy) {
+    for (int xx = left; xx < right; ++xx) {
+      const unsigned long p = XGetPixel(image, xx - left, yy - top);
+      pixels[static_cast<size_t>(yy - y) * static_cast<size_t>(width) + static_cast<size_t>(xx - x)] =
+          static_cast<uint32_t>(p & 0xFFFFFF);
+    }
+  }
+  XDestroyImage(image);
+  return pixels;
+}
+
 }  // namespace testsupport

@@ -63,6 +63,9 @@ class XSession {
   void Key(const std::string& name);
   // Asks a window to close as a window manager does (WM_DELETE_WINDOW).
   void CloseWindow(unsigned long window);
+  // What the screen shows in the rectangle (clipped to the screen): one 0x00RRGGBB
+  // value per pixel, row by row; empty when nothing could be read.
+  std::vector<uint32_t> ScreenPixels(int x, int y, int width, int height);
 
  private:
   void MoveTo(int x, int y);

@@ -8,6 +8,10 @@
 #include "platform/draw.h"
 #include "signature/testplan/sgx_plan_table.h"
 
+// A test names only the fields of a record it sets (designated initializers); every
+// other field keeps its default.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 namespace sgxtest {
 
 // One record of a test plan as the tests fill it.

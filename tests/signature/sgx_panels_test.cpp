@@ -184,7 +184,9 @@ TEST_F(PanelDrawing, TestControlsOnlyInAdvanced) {
       EXPECT_TRUE(Registered(id)) << id;
     }
     // Without the test controls the Sessions tile follows OUTPUT directly.
-    if (!advanced) EXPECT_LT(HitAreaTop[kHitSessionTile.value()], HitAreaTop[kHitSgxOutputA] + 100);
+    if (!advanced) {
+      EXPECT_LT(HitAreaTop[kHitSessionTile.value()], HitAreaTop[kHitSgxOutputA] + 100);
+    }
   }
   EXPECT_EQ(HitAreaText[kHitSgxVoltage.value()], "1 V");
   EXPECT_EQ(HitAreaText[kHitSessionTile.value()], "Live");

@@ -199,7 +199,9 @@ TEST_F(TickTest, SequenceStepsTable) {
     EXPECT_EQ(SGX_AutoRunMode, c.autoStepAfter);
     EXPECT_EQ(SGX_StableCycleCount, c.freezeStepAfter);
     EXPECT_EQ(SGX_RecordIndex, c.recordAfter);
-    if (c.statusAfter[0] != '\0') EXPECT_EQ(SGX_PlanCell(3, 9), c.statusAfter);
+    if (c.statusAfter[0] != '\0') {
+      EXPECT_EQ(SGX_PlanCell(3, 9), c.statusAfter);
+    }
   }
   status_USB = 0;
 }

@@ -20,6 +20,9 @@
 //   session part writer  picoammeter/pkm_session_parts.cpp: writes one split part of a
 //                        recording at a time; the main thread joins it when it is done
 //                        and waits for the rest when the recording stops.
+//   power part writer    power/pwx_record.cpp, plat::Worker gPartWriter: writes one split
+//                        part of a PWX70 recording from its own copy of the samples; the
+//                        main thread joins it before the next part and at the stop.
 //   image strips         platform/draw_codecs.cpp: a PNG encode deflates strips on up to
 //                        four threads of its own, joined before the encode returns.
 // The crash hook (platform/crash.cpp) is a signal handler on an alternate stack, not a

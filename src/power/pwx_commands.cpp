@@ -11,6 +11,7 @@
 #include "graph/hit_ids.h"
 #include "platform/clock.h"
 #include "power/calibration/pwx_cal_windows.h"
+#include "power/pwx_hit_ids.h"
 #include "power/pwx_layout.h"
 #include "power/pwx_ranges.h"
 #include "power/pwx_session_files.h"

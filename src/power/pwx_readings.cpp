@@ -16,6 +16,7 @@
 #include "graph/traces.h"
 #include "graph/widgets.h"
 #include "platform/draw.h"
+#include "power/pwx_hit_ids.h"
 #include "power/pwx_layout.h"
 #include "power/pwx_state.h"
 #include "ribbon/ribbon_protocol.h"

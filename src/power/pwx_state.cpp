@@ -318,10 +318,9 @@ void ResetSelectionsAndSynth() {
   PWX_CurrentAdcCount = 0;
   PWX_LastValueA = -1.0;
   PWX_LastValueB = -1.0;
-  // Entries past the count are never read; the count itself is the shared
-  // SessionSampleCount, so every entry is cleared (texts only where used).
-  std::ranges::fill(PWX_SessionVoltage, 0.0);
-  std::ranges::fill(PWX_SessionCurrent, 0.0);
+  // Entries past the shared SessionSampleCount are never read, so the numbers stay as
+  // they are: their blocks start zero-filled and each page touched would cost memory.
+  // The texts are emptied where used.
   for (std::string& stamp : PWX_SessionTimestamp) {
     if (!stamp.empty()) stamp.clear();
   }

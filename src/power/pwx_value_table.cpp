@@ -13,6 +13,7 @@
 #include "graph/mouse.h"
 #include "graph/screen.h"
 #include "platform/draw.h"
+#include "power/pwx_hit_ids.h"
 #include "power/pwx_state.h"
 
 namespace {
@@ -25,13 +26,18 @@ struct Series {
   int64_t colour;   // 0x00BBGGRR
 };
 
-constexpr Series kSeries[] = {
-    {PWX_BlockVrms, "Vrms", "V", 0x00C8FF},            // RGB 255, 200, 0
-    {PWX_BlockIrms, "Irms", "A", 0xFFA000},            // RGB 0, 160, 255
-    {PWX_BlockFrequency, "Frequency", "Hz", 0x80FF00}, // RGB 0, 255, 128
-    {PWX_BlockPower, "P active", "W", 0x6464FF},       // RGB 255, 100, 100
-    {PWX_BlockApparentPower, "S apparent", "VA", 0xFF64C8},  // RGB 200, 100, 255
-};
+// The histories are blocks mapped at start-up (pwx_state.h), so the table is made on
+// its first use, not during static initialisation.
+const Series& SeriesOf(int64_t mode) {
+  static const Series kSeries[] = {
+      {PWX_BlockVrms, "Vrms", "V", 0x00C8FF},                  // RGB 255, 200, 0
+      {PWX_BlockIrms, "Irms", "A", 0xFFA000},                  // RGB 0, 160, 255
+      {PWX_BlockFrequency, "Frequency", "Hz", 0x80FF00},       // RGB 0, 255, 128
+      {PWX_BlockPower, "P active", "W", 0x6464FF},             // RGB 255, 100, 100
+      {PWX_BlockApparentPower, "S apparent", "VA", 0xFF64C8},  // RGB 200, 100, 255
+  };
+  return kSeries[std::clamp<int64_t>(mode, 0, 4)];
+}
 
 constexpr int64_t kTableFont = 9;
 constexpr int64_t kTitleStrip = 14;       // strip height above the plot
@@ -75,7 +81,7 @@ int64_t PWX_DrawValueTable(int64_t image) {
   } else {
     shown = n;
   }
-  const Series& series = kSeries[std::clamp<int64_t>(PWX_ValueTableMode, 0, 4)];
+  const Series& series = SeriesOf(PWX_ValueTableMode);
 
   if (!plat::StartDrawing(plat::ImageTarget(image))) return 0;
   plat::SetDrawingFont(kTableFont);

@@ -13,6 +13,7 @@
 #include "ribbon/ribbon_state.h"
 #include "signature/sgx_generator.h"
 #include "graph/hit_ids.h"
+#include "signature/sgx_hit_ids.h"
 #include "signature/sgx_panels.h"
 #include "signature/sgx_refresh.h"
 #include "signature/sgx_sequences.h"

@@ -10,6 +10,7 @@
 #include "platform/draw.h"
 #include "ribbon/ribbon_state.h"
 #include "graph/hit_ids.h"
+#include "signature/sgx_hit_ids.h"
 #include "signature/sgx_scope.h"
 #include "signature/sgx_state.h"
 #include "signature/testplan/sgx_plan_table.h"

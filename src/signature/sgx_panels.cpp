@@ -19,6 +19,7 @@
 #include "ribbon/ribbon_state.h"
 #include "ribbon/tiles.h"
 #include "graph/hit_ids.h"
+#include "signature/sgx_hit_ids.h"
 #include "signature/sgx_state.h"
 #include "signature/testplan/sgx_plan_table.h"
 #include "signature/testplan/sgx_testplan.h"

@@ -105,7 +105,7 @@ TEST(EndToEndUnderX, PowerAnalyserRecordingIsSavedAtTheStop) {
   program.Command("texts " + image);
   ASSERT_TRUE(program.WaitForErrors("remote: texts " + image + " end", 5000)) << program.Diagnostics();
   char title[64];
-  std::snprintf(title, sizeof title, " Urms  %.3f V\n", model.voltsRms);
+  std::snprintf(title, sizeof title, " Vrms  %.3f V\n", model.voltsRms);
   EXPECT_NE(program.Errors().find(title), std::string::npos) << program.Diagnostics();
 
   XWindowPlace main;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "graph/hit_ids.h"
+#include "signature/sgx_hit_ids.h"
 #include "support/program_folder.h"
 #include "support/program_process.h"
 #include "support/wait.h"

@@ -13,6 +13,7 @@
 #include "platform/draw.h"
 #include "platform/ui.h"
 #include "signature/sgx_commands.h"
+#include "signature/sgx_hit_ids.h"
 #include "signature/sgx_lists.h"
 #include "signature/sgx_miniscopes.h"
 #include "graph/hit_ids.h"

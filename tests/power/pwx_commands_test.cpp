@@ -10,6 +10,7 @@
 #include "graph/hit_ids.h"
 #include "power/pwx_commands.h"
 #include "power/pwx_fixture.h"
+#include "power/pwx_hit_ids.h"
 #include "support/program_folder.h"
 #include "ribbon/ribbon_state.h"
 
@@ -126,7 +127,7 @@ TEST_F(PwxTest, CommandsMoveTheStateAsTheTableSays) {
     EXPECT_EQ(PWX_HandlePanelCommand(c.id), 1);
     EXPECT_EQ(PwxState::Read(), want);
   }
-  EXPECT_EQ(PWX_HandlePanelCommand(kHitTrxGraphTitle), 0);   // not the family's
+  EXPECT_EQ(PWX_HandlePanelCommand(kHitGraphTitle), 0);   // not the family's
 }
 
 TEST_F(PwxTest, CurrentGainCyclesThroughAllRangesInSixPresses) {

@@ -14,6 +14,7 @@
 #include "power/pwx_commands.h"
 #include "power/pwx_display.h"
 #include "power/pwx_fixture.h"
+#include "power/pwx_hit_ids.h"
 #include "power/pwx_layout.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include "graph/hit_areas.h"
 #include "ribbon/ribbon_state.h"
 #include "signature/sgx_commands.h"
+#include "signature/sgx_hit_ids.h"
 #include "signature/sgx_lists.h"
 #include "graph/hit_ids.h"
 #include "signature/sgx_panels.h"

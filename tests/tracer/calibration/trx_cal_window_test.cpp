@@ -278,7 +278,7 @@ TEST_F(CalWindowTest, CreateWritesOnlyValidValues) {
         (void)c;
       });
     }
-    plat::ScriptSetGadgetText(c.valueField[0], std::string(1000, '1'));
+    plat::ScriptSetGadgetText(c.valueField[0], "1." + std::string(998, '0'));   // a number, too long
     plat::ScriptClickGadget(kTrxCalCreateButton);
     At([&] {
       ASSERT_EQ(plat::ShownDialogs().size(), 1u);

@@ -23,7 +23,9 @@ void FollowResize(const TickHousekeeping& h) {
   ALL_OpenDrawingScreen();
 }
 
-void UpdateDataRates() {
+}  // namespace
+
+void ALL_UpdateDataRates() {
   const int64_t now = plat::ElapsedMs();
   if (now - RateTimerStart < kDataRateIntervalMs) return;
   CommsTxRate = static_cast<double>(TxByteCount.exchange(0)) / kBytesPerKilobyte;
@@ -31,11 +33,9 @@ void UpdateDataRates() {
   RateTimerStart = now;
 }
 
-}  // namespace
-
 int64_t ALL_RunTickHousekeeping(const TickHousekeeping& h) {
   FollowResize(h);
   if (h.mouseHeld == nullptr || !h.mouseHeld()) ALL_HandleMouseInput();
-  UpdateDataRates();
+  if (!h.ownRates) ALL_UpdateDataRates();
   return 0;
 }

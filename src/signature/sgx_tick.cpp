@@ -8,12 +8,12 @@
 
 #include "core/core_state.h"
 #include "core/log.h"
-#include "graph/mouse.h"
 #include "graph/screen.h"
 #include "links/links_state.h"
 #include "links/serial_state.h"
 #include "platform/clock.h"
 #include "ribbon/ribbon_state.h"
+#include "ribbon/tick_housekeeping.h"
 #include "signature/calibration/sgx_calibration.h"
 #include "signature/sgx_generator.h"
 #include "signature/sgx_layout.h"
@@ -26,8 +26,6 @@
 
 namespace {
 
-constexpr int64_t kRateIntervalMs = 1000;
-constexpr double kBytesPerKilobyte = 1024.0;
 constexpr int64_t kColumnAmplitude = 2;
 constexpr int64_t kColumnResistance = 4;
 constexpr int64_t kColumnFrequency = 6;
@@ -136,25 +134,20 @@ void TakeNewSignature() {
   if (SGX_NewDataSnapshot == 1) SGX_PanelRedrawFlag = 1;
 }
 
-void UpdateRates() {
-  const int64_t now = plat::ElapsedMs();
-  if (now - RateTimerStart < kRateIntervalMs) return;
-  CommsTxRate = static_cast<double>(TxByteCount.exchange(0)) / kBytesPerKilobyte;
-  CommsRxRate = static_cast<double>(RxByteCount.exchange(0)) / kBytesPerKilobyte;
-  RateTimerStart = now;
+// A resize opens the drawing screen at the new size and lays the views out again, at
+// most once a second (ApplyPendingLayout).
+void Relayout() {
+  ALL_CloseDrawingScreen();
+  ALL_OpenDrawingScreen();
+  SGX_ApplySettingsPending = 1;
 }
 
 }  // namespace
 
 int64_t SGX_Tick() {
-  if (ResizePendingFlag == 1) {
-    ResizePendingFlag = 0;
-    ALL_CloseDrawingScreen();
-    ALL_OpenDrawingScreen();
-    SGX_ApplySettingsPending = 1;
-  }
+  // The rates wait for a pass without a panel redraw (below).
+  ALL_RunTickHousekeeping({.relayout = Relayout, .ownRates = true});
   ConnectOrDisconnect();
-  ALL_HandleMouseInput();
   SGX_RunStateStep();
   SGX_RunStateChangeStep();
   ApplyPendingLayout();
@@ -172,7 +165,7 @@ int64_t SGX_Tick() {
     SGX_RunPanelRedraw();
     return 0;
   }
-  UpdateRates();
+  ALL_UpdateDataRates();
   SGX_TrackPortState();
   return 0;
 }

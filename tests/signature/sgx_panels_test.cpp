@@ -16,6 +16,7 @@
 #include "signature/sgx_panels.h"
 #include "signature/sgx_state.h"
 #include "signature/testplan/sgx_plan_table.h"
+#include "signature/testplan/sgx_testplan_testing.h"
 #include "sgx_display_helpers.h"
 #include "sgx_fixture.h"
 
@@ -148,6 +149,43 @@ TEST_F(PanelTest, FreezeFreezeThaw) {
   SGX_HandlePanelCommand(kHitSgxFreeze);
   EXPECT_EQ(SGX_FrozenGoldenX[5], 3.0f);
   EXPECT_EQ(SGX_FrozenX2[5], 0.0f);
+}
+
+// The TEST CONTROLS move through the plan's records and judge them: GOOD only in
+// Advanced mode, BAD in every mode; without records nothing moves.
+TEST_F(PanelTest, TestControlsMoveAndJudgeRecords) {
+  SGX_SetMarkWaitForTest([](int64_t) {});
+  MakePlan(std::vector<PlanRecord>(3));
+  SGX_Mode = "Advanced";
+  SGX_RecordIndex = 2;
+  struct Step {
+    int64_t id;
+    int64_t record;   // afterwards
+  };
+  const Step steps[] = {{kHitSgxNextRecord, 3}, {kHitSgxLastRecord, 4}, {kHitSgxPrevRecord, 3},
+                        {kHitSgxFirstRecord, 2}, {kHitSgxGood, 3},      {kHitSgxBad, 4}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.id);
+    EXPECT_EQ(SGX_HandlePanelCommand(step.id), 1);
+    EXPECT_EQ(SGX_RecordIndex, step.record);
+  }
+  EXPECT_EQ(SGX_PlanCell(2, 9), "Good");
+  EXPECT_EQ(SGX_PlanCell(3, 9), "Bad");
+  EXPECT_EQ(SGX_PlanCell(4, 9), "Untested");
+
+  SGX_Mode = "Basic";
+  SGX_RecordIndex = 4;
+  SGX_HandlePanelCommand(kHitSgxGood);
+  EXPECT_EQ(SGX_PlanCell(4, 9), "Untested");
+  EXPECT_EQ(SGX_RecordIndex, 4);
+
+  SGX_ResetPlanTable(1, kPlanLayoutColumns);
+  SGX_RecordIndex = 1;
+  for (const int64_t id : {kHitSgxNextRecord, kHitSgxLastRecord, kHitSgxBad}) {
+    SGX_HandlePanelCommand(id);
+    EXPECT_EQ(SGX_RecordIndex, 1) << id;
+  }
+  SGX_SetMarkWaitForTest(nullptr);
 }
 
 TEST_F(PanelTest, GeneratorTextsAndPeakCurrent) {

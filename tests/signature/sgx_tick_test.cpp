@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "core/core_state.h"
 #include "links/links_state.h"
@@ -136,7 +137,9 @@ struct SequenceCase {
   const char* name;
   int64_t runState, autoStep, freezeStep, capture, record, sig;
   int64_t stability, stableCount;
-  float difference;
+  // The live curve lies this far (percent of full scale) above the golden segment of
+  // row 3; the comparison makes it the difference.
+  float livePercent;
   const char* threshold;
   int64_t link;
   // after
@@ -150,9 +153,9 @@ TEST_F(TickTest, SequenceStepsTable) {
        3, 2, 0, 3, "Untested"},
       {"10 cycles: the tenth measures", 3, 2, 0, 0, 3, 0, 1, 10, 0, "1.50%", 1, 3, 3, 0, 3, "Good"},
       {"unstable: no measurement", 3, 2, 0, 0, 3, 0, 2, 30, 0, "1.50%", 1, 3, 2, 0, 3, "Untested"},
-      {"difference equal to the threshold", 3, 2, 0, 0, 3, 0, 1, 10, 1.5f, "1.50%", 1, 3, 3, 0, 3, "Good"},
-      {"difference above the threshold", 3, 2, 0, 0, 3, 0, 1, 10, 1.6f, "1.50%", 1, 3, 3, 0, 3, "Bad"},
-      {"an unknown threshold is 0", 3, 2, 0, 0, 3, 0, 1, 10, 0.01f, "1.5%", 1, 3, 3, 0, 3, "Bad"},
+      {"difference just within the threshold", 3, 2, 0, 0, 3, 0, 1, 10, 1.49f, "1.50%", 1, 3, 3, 0, 3, "Good"},
+      {"difference just above the threshold", 3, 2, 0, 0, 3, 0, 1, 10, 1.51f, "1.50%", 1, 3, 3, 0, 3, "Bad"},
+      {"an unknown threshold is 0", 3, 2, 0, 0, 3, 0, 1, 10, 0, "1.5%", 1, 3, 3, 0, 3, "Bad"},
       {"search finds the next untested record", 3, 0, 0, 0, 2, 0, 1, 0, 0, "1.50%", 1, 3, 1, 0, 3, ""},
       {"nothing qualifying from here on", 3, 0, 0, 0, 4, 0, 1, 0, 0, "1.50%", 1, 1, 0, 0, 4, ""},
       {"probe lifted", 3, 1, 0, 0, 3, 0, 0, 0, 0, "1.50%", 1, 3, 2, 0, 3, ""},
@@ -174,8 +177,15 @@ TEST_F(TickTest, SequenceStepsTable) {
   };
   for (const SequenceCase& c : cases) {
     SCOPED_TRACE(c.name);
-    // Rows 2 and 3 untested with a golden signature, row 4 already judged.
-    MakePlan({{.status = "Good"}, {.status = "Untested"}, {.status = "Good"}});
+    // Rows 2 and 3 untested with a golden signature, row 4 already judged. Row 3's
+    // golden curve: 0 to 0.1 V at 0 A, full scale 1 V and 1 A.
+    MakePlan({{.status = "Good"},
+              {.amplitude = "1000", .resistance = "1", .status = "Untested", .goldenPoints = {{0.0f, 0.0f}, {0.1f, 0.0f}}},
+              {.status = "Good"}});
+    SGX_PointCount = 2;
+    SGX_LiveScaledX[1] = 0.0f;
+    SGX_LiveScaledX[2] = 0.1f;
+    SGX_LiveScaledY[1] = SGX_LiveScaledY[2] = c.livePercent / 100.0f;
     SGX_SignatureCaptureDelay = "10 cycles";
     SGX_RunState = c.runState;
     SGX_LastRunState = c.runState;
@@ -187,7 +197,7 @@ TEST_F(TickTest, SequenceStepsTable) {
     SGX_ComNumber = 0;
     SGX_SignatureStability = c.stability;
     SGX_StableCount = c.stableCount;
-    SGX_Difference = c.difference;
+    SGX_Difference = 0.0f;
     SGX_GoldenVsLiveThreshold = c.threshold;
     status_USB = c.link;
     SGX_SequenceLinkUp = c.link;
@@ -201,6 +211,9 @@ TEST_F(TickTest, SequenceStepsTable) {
     EXPECT_EQ(SGX_RecordIndex, c.recordAfter);
     if (c.statusAfter[0] != '\0') {
       EXPECT_EQ(SGX_PlanCell(3, 9), c.statusAfter);
+    }
+    if (std::string_view(c.statusAfter) == "Good" || std::string_view(c.statusAfter) == "Bad") {
+      EXPECT_NEAR(SGX_Difference, c.livePercent, 0.001f);
     }
   }
   status_USB = 0;

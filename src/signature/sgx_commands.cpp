@@ -12,7 +12,6 @@
 #include "ribbon/ribbon_protocol.h"
 #include "ribbon/ribbon_state.h"
 #include "signature/sgx_generator.h"
-#include "graph/hit_ids.h"
 #include "signature/sgx_hit_ids.h"
 #include "signature/sgx_panels.h"
 #include "signature/sgx_refresh.h"

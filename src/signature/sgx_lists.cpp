@@ -9,7 +9,6 @@
 #include "graph/widgets.h"
 #include "platform/draw.h"
 #include "ribbon/ribbon_state.h"
-#include "graph/hit_ids.h"
 #include "signature/sgx_hit_ids.h"
 #include "signature/sgx_scope.h"
 #include "signature/sgx_state.h"

@@ -18,7 +18,6 @@
 #include "ribbon/ribbon_protocol.h"
 #include "ribbon/ribbon_state.h"
 #include "ribbon/tiles.h"
-#include "graph/hit_ids.h"
 #include "signature/sgx_hit_ids.h"
 #include "signature/sgx_state.h"
 #include "signature/testplan/sgx_plan_table.h"

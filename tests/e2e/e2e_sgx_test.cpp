@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "graph/hit_ids.h"
 #include "signature/sgx_hit_ids.h"
 #include "support/program_folder.h"
 #include "support/program_process.h"

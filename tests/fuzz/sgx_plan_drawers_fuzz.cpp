@@ -16,7 +16,7 @@
 #include "signature/sgx_hit_ids.h"
 #include "signature/sgx_lists.h"
 #include "signature/sgx_miniscopes.h"
-#include "graph/hit_ids.h"
+#include "signature/sgx_hit_ids.h"
 #include "signature/sgx_pcb.h"
 #include "signature/sgx_scope.h"
 #include "signature/sgx_state.h"

@@ -12,7 +12,6 @@
 #include "signature/sgx_commands.h"
 #include "signature/sgx_hit_ids.h"
 #include "signature/sgx_lists.h"
-#include "signature/sgx_hit_ids.h"
 #include "signature/sgx_panels.h"
 #include "signature/sgx_state.h"
 #include "signature/testplan/sgx_plan_table.h"

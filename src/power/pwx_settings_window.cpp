@@ -120,8 +120,10 @@ void LoadCalFile() {
 }
 
 void ActOnControl(int64_t gadget) {
+  // A row uses the first eight of its eleven numbers; the last row's spare numbers are the
+  // trigger controls', so they must fall through to those.
   const int64_t offset = gadget - kPwxCalSelectFirst;
-  if (offset >= 0 && offset < kPwxCalRowStep * kPwxCalRows) {
+  if (offset >= 0 && offset < kPwxCalRowStep * kPwxCalRows && offset % kPwxCalRowStep <= 7) {
     const CalRow& row = kCalRows[offset / kPwxCalRowStep];
     const double mean = row.voltage ? PWX_BlkVoltageMean : PWX_BlkCurrentMean;
     switch (offset % kPwxCalRowStep) {

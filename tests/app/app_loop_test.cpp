@@ -56,7 +56,9 @@ TEST_F(AppLoopTest, CloseWhilePowerSettingsWindowIsOpenOnlyAsksToCloseIt) {
   plat::PostEvent(plat::kEventClose, 26);
   EXPECT_EQ(ALL_RunMainLoopPass(), 0);
   EXPECT_EQ(QuitFlag, 0);
-  EXPECT_EQ(PWX_CloseWindowRequest, 1);
+  // The family's pass of the same loop pass takes the request and closes its window.
+  EXPECT_EQ(PWX_CloseWindowRequest, 0);
+  EXPECT_FALSE(plat::WindowExists(2362));
   EXPECT_FALSE(plat::FileExists("setups/PWX700/lastsave.json"));
 }
 

@@ -76,7 +76,8 @@ TEST_F(PwxTest, CommandsMoveTheStateAsTheTableSays) {
   const auto none = [](PwxState&) {};
   const std::vector<Case> cases = {
       {"V1 field hides the voltage trace", 1326, none, [](PwxState& s) { s.vTrace = 0; }},
-      {"C1 field shows the current trace", 1335, [](PwxState& s) { s.iTrace = 0; }, none},
+      {"C1 field shows the current trace", 1335, [](PwxState& s) { s.iTrace = 0; },
+       [](PwxState& s) { s.iTrace = 1; }},
       {"V1 [-] steps to the next smaller range", 1324, none, [](PwxState& s) { s.volts = 150; }},
       {"C1 [+] at the largest range stays", 1334, none, none},
       {"voltage gain from 10 V wraps to 300 V", 1378, [](PwxState& s) { s.volts = 10; },

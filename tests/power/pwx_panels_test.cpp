@@ -2,6 +2,7 @@
 // Texts are checked against the same text drawn by the test into a scratch image.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "core/core_state.h"
@@ -16,11 +17,15 @@
 #include "power/pwx_fixture.h"
 #include "power/pwx_hit_ids.h"
 #include "power/pwx_layout.h"
+#include "ribbon/ribbon_buttons.h"
+#include "ribbon/ribbon_protocol.h"
+#include "support/program_folder.h"
 
 namespace {
 
 constexpr int64_t kDisplay = kMainDisplayImage;
 constexpr int64_t kScratch = 44;
+constexpr int kLineStep = 20;   // the readings' lines, closer than font 4's box is high
 
 class PwxPanelTest : public pwxtest::PwxTest {
  protected:
@@ -39,6 +44,9 @@ class PwxPanelTest : public pwxtest::PwxTest {
     plat::FreeImage(kScratch);
     PwxTest::TearDown();
   }
+
+  // The buttons' pictures come from the program's graphics folder.
+  testsupport::ProgramFolder assets_{true};
 
   // The readout table as the start-up fills it (without opening a screen).
   static void FillReadouts() {
@@ -66,13 +74,14 @@ class PwxPanelTest : public pwxtest::PwxTest {
   }
 
   // True when the display shows text drawn at (x, y) in font on paper in ink: every
-  // pixel of the text's box equals a scratch rendering of the same text.
+  // pixel of the text's box (its top `rows` rows, where the next line overlaps the box)
+  // equals a scratch rendering of the same text.
   static bool ShowsText(int x, int y, const std::string& text, int64_t font, int64_t ink,
-                        int64_t paper) {
+                        int64_t paper, int rows = 1 << 20) {
     EXPECT_EQ(plat::CreateImage(kScratch, 1400, 900, 24, paper), kScratch);
     if (!plat::StartDrawing(plat::ImageTarget(kScratch))) return false;
     plat::SetDrawingFont(font);
-    const int w = plat::TextWidth(text), h = plat::TextHeight(text);
+    const int w = plat::TextWidth(text), h = std::min(plat::TextHeight(text), rows);
     plat::DrawText(x, y, text, ink, paper);
     plat::StopDrawing();
     for (int yy = y; yy < y + h; ++yy) {
@@ -104,11 +113,11 @@ TEST_F(PwxPanelTest, ReadingsPanelShowsTheReadoutsAndPlacesItsGainBoxes) {
     const int tx = static_cast<int>(p.x + 8);
     const int top = static_cast<int>(p.y + 16);
     EXPECT_TRUE(ShowsText(tx, top + 4, "Urms:  0.000 V", 4, colours.controlText,
-                          colours.controlBackground));
+                          colours.controlBackground, kLineStep));
     EXPECT_TRUE(ShowsText(tx, top + 104, "PF:    0.000", 4, colours.controlText,
-                          colours.controlBackground));
+                          colours.controlBackground, kLineStep));
     EXPECT_TRUE(ShowsText(tx, top + 124, "Freq:  0.000 Hz", 4, colours.controlText,
-                          colours.controlBackground));
+                          colours.controlBackground, kLineStep));
     // Below: 150 for the readouts, a heading, 90 for the peaks, a heading, two ADC
     // boxes of 58 and the gain heading.
     const int64_t gainCursor = p.y + 16 + 150 + 16 + 90 + 16 + 58 + 58 + 16;
@@ -274,6 +283,12 @@ TEST_F(PwxPanelTest, ChannelControlsShowRangesAndTraceSwitches) {
 }
 
 TEST_F(PwxPanelTest, ToolsPanelRegistersItsButtonsAndTheSessionTile) {
+  // The shared buttons' looks, as the start-up builds them.
+  for (RibbonButtonProcedure* button : {ALL_RibbonConnectButton, ALL_RibbonCommsButton,
+                                        ALL_RibbonSettingsButton, ALL_RibbonHelpButton,
+                                        ALL_RibbonAdvancedButton}) {
+    button(0, kModeBuild, 0, 0, 0, 0);
+  }
   PWX_DrawToolsPanel(kDisplay, 100, 120, 288, 600);
   for (int64_t id : {10, 496, 172, 127, 1, 2387, 2388, 2389}) {
     EXPECT_GT(HitAreaRight[id], 0) << id;

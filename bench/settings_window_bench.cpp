@@ -15,7 +15,7 @@
 #include "core/core_state.h"
 #include "platform/ui.h"
 #include "platform/ui_testing.h"
-#include "settings_window/settings_layout.h"
+#include "common/settings_layout.h"
 #include "settings_window/settings_window.h"
 #include "support/program_folder.h"
 

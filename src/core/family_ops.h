@@ -63,6 +63,20 @@ struct FamilyOps {
   // modal, it returns 0 once it has closed (or at once when it refused to open). Main
   // thread. nullptr: the family has none.
   int64_t (*calibrationWindow)() = nullptr;
+  // The family's own page of the Settings window (the page protocol of
+  // settings_window/settings_window.h: mode "setup", "eventgadget" or "mainlogic", the
+  // control of an event). Shown whatever the active model; nullptr: the family has none.
+  int64_t (*settingsPage)(std::string_view mode, int64_t control) = nullptr;
+  // The display decimation of the family's traces, chosen on the Settings window's
+  // Graph page: 0 minimum/maximum, 1 largest-triangle. `setDecimation` stores the
+  // choice and makes the next redraw decimate again from the full data. nullptr: the
+  // family decimates nothing.
+  int64_t (*decimation)() = nullptr;
+  void (*setDecimation)(int64_t algorithm) = nullptr;
+  // Writes the readable listing of the family's loaded calibration ("HUMAN.TXT" in the
+  // working folder), shown nothing: 1 when written, 0 when the file could not be
+  // created or written. nullptr: the family has none.
+  int64_t (*writeReadableCalibration)() = nullptr;
 };
 
 // The table of a row without one (a model the program names but has no family for):

@@ -4,11 +4,13 @@
 #include "common/common_state.h"
 #include "core/core_state.h"
 #include "graph/axis_scale.h"
+#include "picoammeter/calibration/pkm_cal_window.h"
 #include "picoammeter/pkm_controls.h"
 #include "picoammeter/pkm_model_setup.h"
 #include "picoammeter/pkm_readouts.h"
 #include "picoammeter/pkm_session_files.h"
 #include "picoammeter/pkm_session_parts.h"
+#include "picoammeter/pkm_settings_page.h"
 #include "picoammeter/pkm_strip_chart.h"
 #include "picoammeter/pkm_tick.h"
 #include "ribbon/compose.h"
@@ -49,4 +51,6 @@ const FamilyOps kPkmFamilyOps = {
     .endThreads = PKM_EndSessionPartWriter,
     .loadSession = PKM_LoadSessionJson,
     .afterSwitch = AfterSwitch,
+    .calibrationWindow = PKM_CalibrationWindow,
+    .settingsPage = PKM_SettingsPageSpecific,
 };

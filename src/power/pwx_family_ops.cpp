@@ -7,6 +7,7 @@
 #include "graph/axis_scale.h"
 #include "platform/clock.h"
 #include "power/calibration/pwx_cal_file.h"
+#include "power/calibration/pwx_cal_windows.h"
 #include "power/pwx_graph.h"
 #include "power/pwx_layout.h"
 #include "power/pwx_model_setup.h"
@@ -77,6 +78,18 @@ void AfterSwitch() {
   FullRedrawFlag = 1;
 }
 
+// The PWX70's window runs its own loop; the PWX700's opens and returns at once.
+int64_t OpenCalibrationWindow() {
+  return IsPwx70() ? PWX70_CalibrationWindow() : PWX700_OpenCalibrationWindow();
+}
+
+int64_t Decimation() { return decimationAlgo; }
+
+void SetDecimation(int64_t algorithm) {
+  decimationAlgo = algorithm;
+  PWX_DecimationValid.store(0);   // the next redraw decimates the whole window again
+}
+
 }  // namespace
 
 const FamilyOps kPwxFamilyOps = {
@@ -91,4 +104,7 @@ const FamilyOps kPwxFamilyOps = {
     .endThreads = PWX_EndThreads,
     .loadSession = LoadSession,
     .afterSwitch = AfterSwitch,
+    .calibrationWindow = OpenCalibrationWindow,
+    .decimation = Decimation,
+    .setDecimation = SetDecimation,
 };

@@ -13,7 +13,7 @@
 #include "platform/ui.h"
 #include "platform/ui_controls.h"
 #include "settings_window/instrument_page.h"
-#include "settings_window/settings_layout.h"
+#include "common/settings_layout.h"
 
 namespace {
 

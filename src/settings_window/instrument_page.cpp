@@ -11,7 +11,7 @@
 #include "core/text.h"
 #include "platform/ui.h"
 #include "platform/ui_controls.h"
-#include "settings_window/settings_layout.h"
+#include "common/settings_layout.h"
 #include "settings_window/settings_state.h"
 
 namespace {

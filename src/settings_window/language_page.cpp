@@ -9,7 +9,7 @@
 #include "core/core_state.h"
 #include "core/text.h"
 #include "platform/ui.h"
-#include "settings_window/settings_layout.h"
+#include "common/settings_layout.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include "core/log.h"
 
 int64_t RestartNeededFlag;
+int64_t ColoursPageRefreshFlag;
 
 namespace {
 
@@ -26,4 +27,7 @@ int64_t ALL_CallSwitchInstrument() {
   return gHooks.switchInstrument ? gHooks.switchInstrument() : Missing("ALL_SwitchInstrument");
 }
 
-void ALL_ResetSettingsWindowState() { RestartNeededFlag = 0; }
+void ALL_ResetSettingsWindowState() {
+  RestartNeededFlag = 0;
+  ColoursPageRefreshFlag = 0;
+}

@@ -6,6 +6,11 @@
 // closes and switches the program to the new model. Initial 0. Main thread.
 extern int64_t RestartNeededFlag;
 
+// 1 asks the Colours page's next refresh to rewrite its swatches and number fields from
+// the palette; set when the page is built and by its row buttons, cleared by the
+// refresh. Initial 0. Main thread.
+extern int64_t ColoursPageRefreshFlag;
+
 // The shell's model change, installed once at start-up (ALL_InstallModelSwitch): the
 // stop of the running instrument link before activeInstrument changes, and the
 // rebuild of the program for the new model after the window has closed. Main thread.

@@ -7,17 +7,22 @@
 #include "common/translate.h"
 #include "core/core_state.h"
 #include "core/log.h"
+#include "core/model_row.h"
 #include "graph/screen.h"
 #include "platform/clock.h"
 #include "platform/ui.h"
 #include "platform/ui_controls.h"
+#include "settings_window/calibration_page.h"
+#include "settings_window/colours_page.h"
 #include "settings_window/comms_page.h"
+#include "settings_window/file_export_page.h"
 #include "settings_window/instrument_page.h"
 #include "settings_window/language_page.h"
-#include "settings_window/pending_pages.h"
-#include "settings_window/settings_layout.h"
+#include "common/settings_layout.h"
 #include "settings_window/settings_state.h"
 #include "settings_window/settings_window_testing.h"
+#include "settings_window/setups_pages.h"
+#include "settings_window/streaming_page.h"
 
 namespace {
 
@@ -31,6 +36,16 @@ constexpr int64_t kCloseSettleMs = 500;
 
 int64_t gPanel;   // the open window's tab panel, 0 when none; main thread
 
+// A family's own page, kept in its folder and reached through the operation table of
+// the family's rows (the first that has one); an empty page when no row has one.
+template <ModelFamily family>
+int64_t FamilyPage(std::string_view mode, int64_t control) {
+  for (const ModelRow& row : ALL_ModelRows()) {
+    if (row.family == family && row.Ops().settingsPage != nullptr) return row.Ops().settingsPage(mode, control);
+  }
+  return 0;
+}
+
 constexpr SettingsPage kPages[] = {
     {"Language", false, ALL_SettingsPageLanguage},
     {"Instrument", false, ALL_SettingsPageInstrument},
@@ -41,8 +56,8 @@ constexpr SettingsPage kPages[] = {
     {"Cursors", false, ALL_SettingsPageCursors},
     {"Calibration", false, ALL_SettingsPageCalibration},
     {"Setups", false, ALL_SettingsPageSetups},
-    {"TRX Specific", true, TRX_SettingsPageSpecific},
-    {"PKM Specific", true, PKM_SettingsPageSpecific},
+    {"TRX Specific", true, FamilyPage<ModelFamily::CurveTracer>},
+    {"PKM Specific", true, FamilyPage<ModelFamily::Picoammeter>},
     {"Data Streaming", true, ALL_SettingsPageStreaming},
 };
 static_assert(std::size(kPages) == 12);

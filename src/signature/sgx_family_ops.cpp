@@ -3,6 +3,7 @@
 
 #include "ribbon/compose.h"
 #include "ribbon/setup_instrument.h"
+#include "signature/calibration/sgx_cal_window.h"
 #include "signature/sgx_comms.h"
 #include "signature/sgx_main.h"
 #include "signature/sgx_menu.h"
@@ -39,4 +40,5 @@ const FamilyOps kSgxFamilyOps = {
     .loadSession = ALL_LoadSessionJson,
     .stopLink = StopLink,
     .shutdown = Shutdown,
+    .calibrationWindow = SGX_CalibrationWindow,
 };

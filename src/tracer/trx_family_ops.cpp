@@ -9,9 +9,11 @@
 #include "tracer/calibration/trx_cal_window.h"
 #include "tracer/trx_controls.h"
 #include "tracer/trx_extents.h"
+#include "tracer/trx_human_cal.h"
 #include "tracer/trx_model_setup.h"
 #include "tracer/trx_readouts.h"
 #include "tracer/trx_record.h"
+#include "tracer/trx_settings_page.h"
 #include "tracer/trx_tick.h"
 
 namespace {
@@ -45,6 +47,8 @@ const FamilyOps kTrxFamilyOps = {
     .applyRestoredSetup = ApplyControls,
     .buildRunExportTable = TRX_BuildRunExportTable,
     .calibrationWindow = TRX_CalibrationWindow,
+    .settingsPage = TRX_SettingsPageSpecific,
+    .writeReadableCalibration = TRX_WriteHumanCalibration,
 };
 
 const FamilyOps kTrxHostedFamilyOps = {

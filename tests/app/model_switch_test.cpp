@@ -12,7 +12,7 @@
 #include "platform/ui_menus.h"
 #include "platform/ui_testing.h"
 #include "ribbon/ribbon_state.h"
-#include "settings_window/settings_layout.h"
+#include "common/settings_layout.h"
 #include "settings_window/settings_state.h"
 #include "settings_window/settings_window.h"
 #include "settings_window/settings_window_testing.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app_fixture.h"
+#include "settings_fixture.h"
 #include "app/model_switch.h"
 #include "platform/files.h"
 #include "common/translate.h"
@@ -21,7 +21,7 @@
 #include "settings_window/comms_page.h"
 #include "settings_window/instrument_page.h"
 #include "settings_window/language_page.h"
-#include "settings_window/settings_layout.h"
+#include "common/settings_layout.h"
 #include "settings_window/settings_state.h"
 #include "settings_window/settings_window.h"
 #include "settings_window/settings_window_testing.h"
@@ -31,60 +31,15 @@
 
 namespace {
 
-using apptest::AppTest;
+using apptest::SettingsTest;
 
 constexpr int64_t kTabLanguage = 0, kTabInstrument = 1, kTabComms = 2;
 
-class SettingsTest : public AppTest {
+class CommsSettingsTest : public SettingsTest {
  protected:
   void TearDown() override {
     ALL_SetComPortSourceForTest(nullptr);
-    AppTest::TearDown();
-  }
-
-  // Stores the settings file with the model and the extra members of "general"
-  // (a JSON fragment such as R"("language": "German")"), then starts the program.
-  void Start(const std::string& model, const std::string& general = "",
-             const std::string& sections = "") {
-    testsupport::WriteAll("settings/system_settings.json",
-                          R"({"general": {"activeInstrument": ")" + model + "\"" +
-                              (general.empty() ? "" : ", " + general) + "}" +
-                              (sections.empty() ? "" : ", " + sections) + "}");
-    ASSERT_EQ(ALL_StartProgram(), 1);
-    ASSERT_EQ(activeInstrument, model);
-  }
-
-  // Runs the window until the script closes it; a close step at the end guards against
-  // a script that forgets to (queued only when the steps before it have run, so that it
-  // comes after the steps they queue). What is left of the script is dropped afterwards.
-  static void RunWindow(int64_t context = 0) {
-    plat::ScriptRunForTest([] { plat::ScriptCloseWindow(kSettingsWindow); });
-    TRX_SettingsWindow(context);
-    plat::ClearScript();
-  }
-
-  // The first gadget of the open window's dynamic numbers whose text is `text`; 0 when
-  // none.
-  static int64_t FindByText(const std::string& text) {
-    for (int64_t g = plat::kFirstDynamicNumber; g < plat::kFirstDynamicNumber + 2000; ++g) {
-      if (plat::GadgetExists(g) && plat::GetGadgetText(g) == text) return g;
-    }
-    return 0;
-  }
-
-  // Shows a tab, so that the user can reach its page's gadgets.
-  static void ShowTab(int64_t tab) {
-    plat::ScriptRunForTest([tab] { plat::SetGadgetState(ALL_SettingsTabPanelForTest(), tab); });
-  }
-
-  // A step that runs `check` inside the open window.
-  static void Inspect(std::function<void()> check) { plat::ScriptRunForTest(std::move(check)); }
-
-  static std::string StoredMember(const std::string& section, const std::string& member) {
-    const plat::Json doc = ReadJson("settings/system_settings.json");
-    if (!doc.contains(section) || !doc[section].contains(member)) return "(missing)";
-    const plat::Json& value = doc[section][member];
-    return value.is_string() ? value.get<std::string>() : value.dump();
+    SettingsTest::TearDown();
   }
 };
 
@@ -385,7 +340,7 @@ plat::ScannedComPort FakePort(int64_t com, const std::string& name) {
   return port;
 }
 
-TEST_F(SettingsTest, CommsPageListsThePortsAndStoresTheChosenOne) {
+TEST_F(CommsSettingsTest, CommsPageListsThePortsAndStoresTheChosenOne) {
   ALL_SetComPortSourceForTest(FakePorts);
   gFakePorts.clear();
   for (int64_t com : {3, 5, 12, 99, 100}) gFakePorts.push_back(FakePort(com, "USB Serial (COM" + std::to_string(com) + ")"));
@@ -448,7 +403,7 @@ TEST_F(SettingsTest, CommsPageListsThePortsAndStoresTheChosenOne) {
   EXPECT_EQ(StoredMember("pkm", "pkm620ComPort"), "99");
 }
 
-TEST_F(SettingsTest, CommsPageListsTwentyDevicesAndLeavesModelsWithoutAPortAlone) {
+TEST_F(CommsSettingsTest, CommsPageListsTwentyDevicesAndLeavesModelsWithoutAPortAlone) {
   ALL_SetComPortSourceForTest(FakePorts);
   gFakePorts.clear();
   for (int64_t com = 1; com <= 25; ++com) gFakePorts.push_back(FakePort(com, "Port (COM" + std::to_string(com) + ")"));

@@ -1,5 +1,7 @@
-// What every Settings page draws the same way: the model-tag row at its top, section
-// headers and entry-row labels, placed on the page of the tab being built.
+// What every Settings page does the same way: the model-tag row at its top, section
+// headers and entry-row labels placed on the page of the tab being built, the page
+// protocol's modes and the Yes/No settings. Shared by the Settings window and the
+// families' own pages.
 #pragma once
 #include <cstdint>
 #include <string_view>
@@ -35,3 +37,32 @@ int64_t ALL_AddSettingsHeader(int y, std::string_view caption);
 // pixels wide. Main thread. Returns its gadget number.
 int64_t ALL_AddSettingsLabel(int y, int width, std::string_view caption,
                              std::string_view arrow = " --->");
+
+// The page protocol's mode, compared without regard to case: "setup" builds the page,
+// "eventgadget" hands it one control event, "mainlogic" is the refresh of each pass.
+enum class PageMode { Setup, Event, Refresh, Other };
+PageMode ALL_SettingsPageMode(std::string_view mode);
+
+// A page's procedures by mode; a null one does nothing. `event` is called only for a
+// control number other than 0 (it ignores numbers that are not its page's own).
+struct PageProcedures {
+  void (*build)() = nullptr;
+  void (*event)(int64_t control) = nullptr;
+  void (*refresh)() = nullptr;
+};
+
+// Runs the procedure of the mode (any other mode does nothing). Main thread. Returns 0,
+// the result of every page.
+int64_t ALL_RunSettingsPage(std::string_view mode, int64_t control, const PageProcedures& page);
+
+// A Yes/No setting reads "yes" in any case (anything else is not ticked); a box stores
+// "Yes" or "No". Pure.
+bool ALL_SettingIsYes(std::string_view value);
+const char* ALL_YesNo(bool ticked);
+
+// A check box's state as a Yes/No text (GetGadgetState 1 is "Yes"). Main thread.
+const char* ALL_CheckBoxYesNo(int64_t box);
+
+// The message of a cancelled folder chooser: "The requester was canceled." under the
+// translation of "Information", OK only, no icon. Main thread.
+void ALL_ShowRequesterCanceled();

@@ -41,24 +41,6 @@ constexpr size_t kLoggedReplyChars = 40;
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool IsLineEnd(char c) { return c == '\r' || c == '\n' || c == ' '; }
 
-// Reply text as it may go into the log: printable ASCII, the rest as "\xHH", cut short.
-std::string Printable(std::string_view bytes) {
-  static const char* kHex = "0123456789ABCDEF";
-  std::string out;
-  for (size_t i = 0; i < bytes.size() && i < kLoggedReplyChars; ++i) {
-    const auto c = static_cast<unsigned char>(bytes[i]);
-    if (c >= 0x20 && c < 0x7F) {
-      out += static_cast<char>(c);
-    } else {
-      out += "\\x";
-      out += kHex[c >> 4];
-      out += kHex[c & 0xF];
-    }
-  }
-  if (bytes.size() > kLoggedReplyChars) out += "...";
-  return out;
-}
-
 bool SendLine(std::string_view command) {
   std::string line(command);
   line += '\n';
@@ -76,48 +58,68 @@ void DropConnection(std::string_view why) {
   ALL_Report("Error", "DMM", "DMM not connected");
 }
 
-// Receives and drops whatever arrived before "READ?", such as the late answer to a
-// reading that timed out, so it cannot pass for the answer to this one.
+// Drops what arrived before "READ?" (the late answer to a reading that timed out).
 void DrainStaleInput() {
-  int64_t dropped = 0;
-  for (int pass = 0; pass < kMaxDrainPasses; ++pass) {
-    const int64_t n = plat::TcpReceive(DmmConnection, DmmReceiveBuffer, kDmmReceiveBytes);
-    if (n <= 0) break;
-    dropped += n;
-  }
+  const int64_t dropped = ALL_DrainDmmInput(DmmConnection);
   if (dropped > 0) {
     ALL_WriteLog("DMM: dropped " + std::to_string(dropped) + " stale bytes before READ?");
   }
 }
 
-enum class ReplyResult { Line, Nothing, Closed };
+}  // namespace
 
-// Collects the reply into DmmReceiveBuffer: waits up to kDmmReplyTimeoutMs for its
-// first byte, then up to kDmmReplyTimeoutMs after that for its line end (a reply may
-// come in pieces). `length` receives the byte count.
-ReplyResult ReceiveReply(int64_t& length) {
-  length = 0;
+std::string ALL_PrintableDmmReply(std::string_view bytes) {
+  static const char* kHex = "0123456789ABCDEF";
+  std::string out;
+  for (size_t i = 0; i < bytes.size() && i < kLoggedReplyChars; ++i) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    if (c >= 0x20 && c < 0x7F) {
+      out += static_cast<char>(c);
+    } else {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 0xF];
+    }
+  }
+  if (bytes.size() > kLoggedReplyChars) out += "...";
+  return out;
+}
+
+int64_t ALL_DrainDmmInput(int64_t connection) {
+  int64_t dropped = 0;
+  for (int pass = 0; pass < kMaxDrainPasses; ++pass) {
+    uint8_t scrap[4096];
+    const int64_t n = plat::TcpReceive(connection, scrap, sizeof scrap);
+    if (n <= 0) break;
+    dropped += n;
+  }
+  return dropped;
+}
+
+DmmReplyResult ALL_ReceiveDmmReply(int64_t connection, uint8_t* buffer, int64_t capacity,
+                                   int64_t* length) {
+  *length = 0;
   int64_t deadline = plat::ElapsedMs() + kDmmReplyTimeoutMs;
   for (;;) {
-    const int64_t n = plat::TcpReceive(DmmConnection, DmmReceiveBuffer + length,
-                                       static_cast<size_t>(kDmmReceiveBytes - length));
-    if (n < 0) return length > 0 ? ReplyResult::Line : ReplyResult::Closed;
+    const int64_t n = plat::TcpReceive(connection, buffer + *length,
+                                       static_cast<size_t>(capacity - *length));
+    if (n < 0) return *length > 0 ? DmmReplyResult::Line : DmmReplyResult::Closed;
     if (n > 0) {
-      if (length == 0) deadline = plat::ElapsedMs() + kDmmReplyTimeoutMs;
-      const int64_t start = length;
-      length += n;
-      for (int64_t i = start; i < length; ++i) {
-        if (DmmReceiveBuffer[i] == '\n') return ReplyResult::Line;
+      if (*length == 0) deadline = plat::ElapsedMs() + kDmmReplyTimeoutMs;
+      const int64_t start = *length;
+      *length += n;
+      for (int64_t i = start; i < *length; ++i) {
+        if (buffer[i] == '\n') return DmmReplyResult::Line;
       }
-      if (length >= kDmmReceiveBytes) return ReplyResult::Line;
+      if (*length >= capacity) return DmmReplyResult::Line;
       continue;
     }
-    if (plat::ElapsedMs() > deadline) return length > 0 ? ReplyResult::Line : ReplyResult::Nothing;
+    if (plat::ElapsedMs() > deadline) {
+      return *length > 0 ? DmmReplyResult::Line : DmmReplyResult::Nothing;
+    }
     plat::SleepMs(kDmmReplyPollMs);
   }
 }
-
-}  // namespace
 
 std::optional<DmmRangeCommands> ALL_DmmRangeCommands(std::string_view range) {
   for (const RangeEntry& entry : kRanges) {
@@ -203,15 +205,15 @@ int64_t ALL_MeasureWithDmm(std::string_view range) {
   plat::SleepMs(kDmmReplyDelayMs);
 
   int64_t length = 0;
-  switch (ReceiveReply(length)) {
-    case ReplyResult::Closed:
+  switch (ALL_ReceiveDmmReply(DmmConnection, DmmReceiveBuffer, kDmmReceiveBytes, &length)) {
+    case DmmReplyResult::Closed:
       DropConnection("connection closed by the meter");
       return 0;
-    case ReplyResult::Nothing:
+    case DmmReplyResult::Nothing:
       DmmReadingValid = 0;
       ALL_WriteLog("DMM: no reply to READ? in " + std::string(range));
       return 0;
-    case ReplyResult::Line:
+    case DmmReplyResult::Line:
       break;
   }
   const std::string_view reply(reinterpret_cast<const char*>(DmmReceiveBuffer),
@@ -220,7 +222,7 @@ int64_t ALL_MeasureWithDmm(std::string_view range) {
   if (!value) {
     DmmReadingValid = 0;
     ALL_WriteLog("DMM: unreadable reply to READ? in " + std::string(range) + ": \"" +
-                 Printable(reply) + "\"");
+                 ALL_PrintableDmmReply(reply) + "\"");
     return 0;
   }
   DmmReading = *value;

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 constexpr int kDmmScpiPort = 5025;               // the meter's SCPI socket
@@ -42,6 +43,24 @@ std::optional<DmmRangeCommands> ALL_DmmRangeCommands(std::string_view range);
 // the range's base unit. nullopt for anything else (short, wrong characters, an
 // exponent outside +12..-15, trailing text). Locale-independent. Pure.
 std::optional<double> ALL_ParseDmmReply(std::string_view reply);
+
+// A reply as it may go into the log: printable ASCII, the rest as "\xHH", cut after
+// 40 characters with "...". Pure.
+std::string ALL_PrintableDmmReply(std::string_view bytes);
+
+// Receives and drops whatever is waiting on `connection` now (a bounded number of
+// receives), such as the late answer to a reading that timed out, so that it cannot
+// pass for the answer to the next "READ?". Returns the bytes dropped. Main thread.
+int64_t ALL_DrainDmmInput(int64_t connection);
+
+// Collects one reply on `connection` into buffer[0..capacity): waits up to
+// kDmmReplyTimeoutMs for its first byte, then up to kDmmReplyTimeoutMs more for its
+// line feed (a reply may come in pieces); *length gets the byte count. Line: bytes
+// arrived (whole line, or what came before the time ran out); Nothing: silence;
+// Closed: the peer closed the connection (or it broke) before sending. Main thread.
+enum class DmmReplyResult { Line, Nothing, Closed };
+DmmReplyResult ALL_ReceiveDmmReply(int64_t connection, uint8_t* buffer, int64_t capacity,
+                                   int64_t* length);
 
 // Opens the connection to the meter at `address` (IP address or host name) and port,
 // 10 s time-out, when DmmConnection is 0; an open connection stays as it is, whatever

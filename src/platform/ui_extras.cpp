@@ -5,6 +5,7 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QVariant>
 
 #include "platform/draw_internal.h"
@@ -85,6 +86,15 @@ int64_t ImageGadget(int64_t window, int64_t number, int x, int y, int w, int h, 
   uidetail::RegisterGadget(number, label, window, uidetail::GadgetKind::Image);
   uidetail::ShowGadgetImage(label, image);
   return number;
+}
+
+int64_t ToggleButtonGadget(int64_t window, int64_t number, int x, int y, int w, int h,
+                           std::string_view text) {
+  const int64_t n = ButtonGadget(window, number, x, y, w, h, text);
+  if (uidetail::GadgetRec* rec = uidetail::FindGadgetRec(n)) {
+    static_cast<QPushButton*>(rec->widget.data())->setCheckable(true);
+  }
+  return n;
 }
 
 int64_t ProgressBarGadget(int64_t window, int64_t number, int x, int y, int w, int h, int64_t minimum,

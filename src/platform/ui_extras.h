@@ -2,6 +2,7 @@
 // Main thread only.
 #pragma once
 #include <cstdint>
+#include <string_view>
 
 namespace plat {
 
@@ -18,6 +19,13 @@ int64_t WindowColour(int64_t window);
 // GetGadgetState gives the number shown. Clicks on it queue nothing. Returns the
 // gadget's number, 0 on failure (see ButtonGadget in ui.h).
 int64_t ImageGadget(int64_t window, int64_t number, int x, int y, int w, int h, int64_t image);
+
+// A button that stays down when clicked and comes up at the next click: each click
+// toggles its state (GetGadgetState 1 down, 0 up) and queues kEventGadget with
+// kEventTypeClick; SetGadgetState sets it and queues nothing. Returns the gadget's
+// number, 0 on failure (see ButtonGadget in ui.h).
+int64_t ToggleButtonGadget(int64_t window, int64_t number, int x, int y, int w, int h,
+                           std::string_view text);
 
 // A progress bar from `minimum` to `maximum`: SetGadgetState sets its value (held
 // within the range), GetGadgetState gives it. Queues no events. Returns the gadget's

@@ -325,8 +325,9 @@ std::string GetGadgetText(int64_t gadget) {
 
 void SetGadgetState(int64_t gadget, int64_t state) {
   GadgetRec* rec = FindGadgetRec(gadget);
-  if (rec && rec->kind == GadgetKind::CheckBox) {
-    static_cast<QCheckBox*>(rec->widget.data())->setChecked(state != 0);
+  if (rec && (rec->kind == GadgetKind::CheckBox || rec->kind == GadgetKind::Button)) {
+    // A plain button is not checkable and ignores it; a toggle button takes it.
+    static_cast<QAbstractButton*>(rec->widget.data())->setChecked(state != 0);
   } else if (rec && rec->kind == GadgetKind::Image) {
     uidetail::ShowGadgetImage(rec->widget.data(), state);
   } else if (rec && rec->kind == GadgetKind::Progress) {
@@ -341,8 +342,8 @@ void SetGadgetState(int64_t gadget, int64_t state) {
 
 int64_t GetGadgetState(int64_t gadget) {
   GadgetRec* rec = FindGadgetRec(gadget);
-  if (rec && rec->kind == GadgetKind::CheckBox) {
-    return static_cast<QCheckBox*>(rec->widget.data())->isChecked() ? 1 : 0;
+  if (rec && (rec->kind == GadgetKind::CheckBox || rec->kind == GadgetKind::Button)) {
+    return static_cast<QAbstractButton*>(rec->widget.data())->isChecked() ? 1 : 0;
   }
   if (rec && rec->kind == GadgetKind::Image) return uidetail::GadgetImage(rec->widget.data());
   if (rec && rec->kind == GadgetKind::Progress) return uidetail::ProgressValue(rec->widget.data());

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <initializer_list>
 
+#include "signature/calibration/sgx_cal_state.h"
 #include "signature/sgx_colours.h"
 #include "signature/testplan/sgx_plan_table.h"
 
@@ -194,6 +195,7 @@ std::vector<std::string> SessionTimestamp;
 
 void SGX_ResetState() {
   SGX_ResetPlanTable(1, kPlanLayoutColumns);
+  SGX_ResetCalibrationState();
 
   SGX_CommsCommandFlag = 0;
   SGX_CommsHold = 0;

@@ -34,7 +34,8 @@
 // (a connect that restarts it): the thread is told to end first, and its wait for
 // CommsMutex gives up when it is.
 //   1. CommsMutex (links/links_state.h): the serial service thread for one pass; the
-//      periodic procedures, connects and the orderly stop on the main thread.
+//      periodic procedures, connects, the orderly stop and the calibration windows'
+//      register sends on the main thread.
 //      StreamBufferMutex (common/common_state.h): the stream buffer, main thread; the
 //      push document is composed under it.
 //   2. the power analyser's receive lock (power/pwx_link.cpp): its line state. The

@@ -82,6 +82,16 @@ std::vector<uint16_t> BuildPkmImage(const PkmSimChannel& ch1, const PkmSimChanne
   return image;
 }
 
+PkmBench DefaultPkmBench() {
+  PkmBench b;
+  for (size_t n = 0; n < 8; ++n) {
+    const double fullScale = 2e-3 / std::pow(10.0, static_cast<double>(n));
+    b.adcGain[n] = 7.5e6 / fullScale * (1.0 + 0.01 * static_cast<double>(n));
+    b.adcOffset[n] = 1000.0 * static_cast<double>(n + 1) - 4321.0;
+  }
+  return b;
+}
+
 PkmSim::PkmSim(int64_t comNumber, int64_t eraseGuard)
     : peer_(std::make_unique<PtyPeer>(comNumber)), eraseGuard_(eraseGuard) {
   cal_ = {DefaultPkmSimChannel(1), DefaultPkmSimChannel(2)};
@@ -127,6 +137,31 @@ void PkmSim::SetImageGap(int64_t packets) {
 uint32_t PkmSim::Register(int64_t address) const {
   std::lock_guard<std::mutex> hold(lock_);
   return (address >= 0 && address < 32) ? registers_[static_cast<size_t>(address)] : 0;
+}
+
+void PkmSim::SetBench(const PkmBench& bench) {
+  std::lock_guard<std::mutex> hold(lock_);
+  bench_ = bench;
+  benchOn_ = true;
+}
+
+void PkmSim::ApplyReference(int channel, double volts, double ohms) {
+  std::lock_guard<std::mutex> hold(lock_);
+  referenceAmps_[channel == 2 ? 1 : 0] = ohms > 0 ? volts / ohms : 0.0;
+}
+
+double PkmSim::SourceVoltsLocked(int channel) const {
+  const double code = registers_[channel == 2 ? 15 : 7];
+  return (code - bench_.zeroCode) * bench_.voltsPerCode;
+}
+
+double PkmSim::SourceVolts(int channel) const {
+  std::lock_guard<std::mutex> hold(lock_);
+  return SourceVoltsLocked(channel);
+}
+
+double PkmSim::MeterVolts(int channel) const {
+  return SourceVolts(channel) * kPkmMeterOhms / (kPkmMeterOhms + kPkmSourceOhms);
 }
 
 void PkmSim::CorruptWordOfCopy(int64_t copy, int64_t word) {
@@ -176,6 +211,14 @@ int32_t PkmSim::ChannelCode(int channel) const {
   const bool shorted = registers_[6 + base] == 1;
   const double dac = registers_[7 + base];
   const PkmSimChannel& cal = cal_[c];
+  if (benchOn_) {
+    const size_t block = RangeBlock(rl, pga);
+    const double amps = shorted ? 0.0 : referenceAmps_[c];
+    const double code = bench_.adcGain[block] * amps + bench_.adcOffset[block];
+    auto clipped = static_cast<int32_t>(std::clamp(std::lround(code), long{kCodeMin}, long{kCodeMax}));
+    if (registers_[5] == kFastAdcMode) clipped /= 4;
+    return clipped;
+  }
 
   double volts = 0.0;
   if (cal.plusDac != cal.minusDac) {

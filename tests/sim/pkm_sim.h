@@ -56,6 +56,24 @@ PkmSimChannel DefaultPkmSimChannel(int channel);
 std::vector<uint16_t> BuildPkmImage(const PkmSimChannel& ch1, const PkmSimChannel& ch2,
                                     const std::string& identity);
 
+// The calibration bench around the instrument (SetBench): each source's output is a
+// line in its raw DAC code (register 7 or 15, whatever the stored calibration says)
+// behind the source's 2.7 kOhm, read by the bench meter through its 10 MOhm input;
+// each channel's input takes the reference current the test applies (a voltage
+// through a resistor) and each range turns it into a code by its own gain and offset.
+struct PkmBench {
+  double voltsPerCode = 0.0126;          // source output per DAC code
+  double zeroCode = 3190.0;              // code of 0 V
+  std::array<double, 8> adcGain{};       // codes per ampere, [0] = "Range1" (2 mA)
+  std::array<double, 8> adcOffset{};     // code at 0 A
+};
+constexpr double kPkmSourceOhms = 2700.0;
+constexpr double kPkmMeterOhms = 10e6;
+
+// A bench whose ranges have gains of about 7.5e6 codes per full scale, each a little
+// different, and offsets of a few thousand codes.
+PkmBench DefaultPkmBench();
+
 class PkmSim {
  public:
   // Registers "COM" + comNumber; eraseGuard is the value an erase must carry.
@@ -75,6 +93,13 @@ class PkmSim {
   void SetImageGap(int64_t packets);             // packets without bit 12 between copies
   uint32_t Register(int64_t address) const;      // as last written, 0..31
 
+  // --- the calibration bench
+  void SetBench(const PkmBench& bench);          // from now on the inputs follow the bench
+  // A reference of `volts` through `ohms` into the channel's input (ohms <= 0: none).
+  void ApplyReference(int channel, double volts, double ohms);
+  double SourceVolts(int channel) const;         // the source's open-circuit output
+  double MeterVolts(int channel) const;          // what the bench meter shows at the source
+
   // --- faults
   // That word flipped in the given streamed copy only (copies count from 1, the first
   // beginning with the first packet after the run bit is set).
@@ -93,6 +118,7 @@ class PkmSim {
   Bytes OnFrame(const PeerFrame& frame);
   Bytes NextPacket();
   int32_t ChannelCode(int channel) const;  // lock_ held
+  double SourceVoltsLocked(int channel) const;
   void Run();
 
   std::unique_ptr<PtyPeer> peer_;
@@ -103,6 +129,9 @@ class PkmSim {
   std::array<PkmSimChannel, 2> cal_{};
   std::vector<uint16_t> image_;
   std::array<double, 2> load_{};
+  bool benchOn_ = false;
+  PkmBench bench_;
+  std::array<double, 2> referenceAmps_{};
   double timeScale_ = 1.0;
   int64_t gap_ = 10;
   int64_t position_ = 0;          // packet of the current image cycle

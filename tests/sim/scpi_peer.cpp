@@ -81,6 +81,11 @@ void ScpiPeer::DropClient() {
   dropRequested_ = true;
 }
 
+void ScpiPeer::SetReplySource(std::function<std::string()> source) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  source_ = std::move(source);
+}
+
 std::vector<std::string> ScpiPeer::Commands() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return commands_;
@@ -135,7 +140,9 @@ void ScpiPeer::Run() {
             continue;
           }
           commands_.push_back(line);
-          if (line == "READ?" && !replies_.empty()) {
+          if (line == "READ?" && replies_.empty() && source_) {
+            pending_.push_back({NowMs(), source_()});
+          } else if (line == "READ?" && !replies_.empty()) {
             Reply reply = std::move(replies_.front());
             replies_.pop_front();
             const int64_t due = NowMs() + reply.delayMs;

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -33,6 +34,9 @@ class ScpiPeer {
   int Port() const { return port_; }
 
   void QueueReply(Reply reply);
+  // The answer to a "READ?" when no queued reply waits: what the meter measures at
+  // that moment (called on the peer's thread); null: silence.
+  void SetReplySource(std::function<std::string()> source);
   void QueueReply(const std::string& bytes) { QueueReply(Reply{bytes}); }
   // Bytes pushed to the connected client at once (or as soon as one connects).
   void SendUnsolicited(const std::string& bytes);
@@ -66,6 +70,7 @@ class ScpiPeer {
 
   mutable std::mutex mutex_;  // guards everything below
   std::deque<Reply> replies_;
+  std::function<std::string()> source_;
   std::vector<Pending> pending_;
   std::string unsolicited_;
   bool dropRequested_ = false;

@@ -1,8 +1,10 @@
 // Converting the picoammeter's downloaded calibration image into its calibration file.
 #include "picoammeter/calibration/pkm_cal_image.h"
 
+#include <algorithm>
 #include <bit>
 #include <string>
+#include <utility>
 
 #include "core/log.h"
 #include "picoammeter/calibration/pkm_cal_state.h"
@@ -11,6 +13,7 @@
 #include "platform/json.h"
 
 static_assert(kPkmImageSlots <= kPkmDownloadSlots, "a download copy holds a whole image");
+static_assert(kPkmImageSlots == kPkmCalImageSlots, "the upload copy holds exactly one image");
 
 namespace {
 
@@ -63,7 +66,89 @@ plat::Json ChannelJson(const int64_t* slots, int64_t base) {
   return channel;
 }
 
+void PutWord(int64_t* slots, int64_t offset, uint16_t w) { slots[offset] = w; }
+
+void PutInt32(int64_t* slots, int64_t offset, int32_t v) {
+  const auto bits = static_cast<uint32_t>(v);
+  PutWord(slots, offset, static_cast<uint16_t>(bits));
+  PutWord(slots, offset + 2, static_cast<uint16_t>(bits >> 16));
+}
+
+void PutDouble(int64_t* slots, int64_t offset, double v) {
+  const auto bits = std::bit_cast<uint64_t>(v);
+  for (int64_t k = 0; k < 4; ++k) PutWord(slots, offset + 2 * k, static_cast<uint16_t>(bits >> (16 * k)));
+}
+
+// The code of the UTF-8 character at text[*i] (a byte that starts none is taken as
+// itself); *i moves past it.
+uint32_t NextCharacter(std::string_view text, size_t* i) {
+  const auto lead = static_cast<uint8_t>(text[(*i)++]);
+  int more = 0;
+  if ((lead & 0xE0) == 0xC0) more = 1;
+  if ((lead & 0xF0) == 0xE0) more = 2;
+  if ((lead & 0xF8) == 0xF0) more = 3;
+  if (more == 0) return lead;
+  uint32_t code = lead & (0x3Fu >> more);
+  size_t j = *i;
+  for (int n = 0; n < more; ++n, ++j) {
+    if (j >= text.size() || (static_cast<uint8_t>(text[j]) & 0xC0) != 0x80) return lead;
+    code = (code << 6) | (static_cast<uint8_t>(text[j]) & 0x3F);
+  }
+  *i = j;
+  return code;
+}
+
+bool DacFits(int64_t code) { return code >= 0 && code <= 0xFFFF; }
+
 }  // namespace
+
+std::string PKM_ImageIdentityBytes(const DeviceIdentity& identity) {
+  const std::string text = "DevID:" + identity.DeviceID + ",SerID:" + identity.SerialID +
+                           ",ProtID:" + identity.ProtocolID + ",CalID:" + identity.CalCertID;
+  std::string bytes;
+  for (size_t i = 0; i < text.size() && static_cast<int64_t>(bytes.size()) < kPkmImageTextMaxChars;) {
+    bytes.push_back(static_cast<char>(NextCharacter(text, &i) & 0xFF));
+  }
+  return bytes;
+}
+
+bool PKM_BuildCalImage(const PkmCalibrationRecord& record, const DeviceIdentity& identity, int64_t* slots,
+                       std::string* refusal) {
+  for (int64_t c = 0; c < kPkmCalChannels; ++c) {
+    const PkmSourceCal& s = record.Ch[c].Source;
+    for (const auto& [key, code] : {std::pair{"+DAC", s.PlusDac}, std::pair{"-DAC", s.MinusDac}}) {
+      if (DacFits(code)) continue;
+      *refusal = "The channel " + std::to_string(c + 1) + " source \"" + key + "\" code " + std::to_string(code) +
+                 " lies outside 0 to 65535.";
+      return false;
+    }
+  }
+  std::fill(slots, slots + kPkmImageSlots, 0);
+  for (int64_t c = 0; c < kPkmCalChannels; ++c) {
+    const int64_t base = c * kPkmImageChannelBytes;
+    const PkmChannelCal& ch = record.Ch[c];
+    PutWord(slots, base + kPkmImageSourcePlusDac, static_cast<uint16_t>(ch.Source.PlusDac));
+    PutWord(slots, base + kPkmImageSourceMinusDac, static_cast<uint16_t>(ch.Source.MinusDac));
+    for (int64_t n = 0; n < kPkmCalRanges; ++n) {
+      const int64_t r = base + kPkmImageFirstRange + kPkmImageRangeBytes * n;
+      const PkmRangeCal& range = ch.Range[n];
+      PutInt32(slots, r + kPkmImagePlusAdc, range.PlusAdc);
+      PutInt32(slots, r + kPkmImageMinusAdc, range.MinusAdc);
+      PutDouble(slots, r + kPkmImagePlusI, range.PlusI);
+      PutDouble(slots, r + kPkmImageMinusI, range.MinusI);
+    }
+  }
+  const std::string bytes = PKM_ImageIdentityBytes(identity);
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const int64_t s = kPkmImageTextOffset + static_cast<int64_t>(i / 2) * 2;
+    slots[s] |= static_cast<int64_t>(static_cast<uint8_t>(bytes[i])) << (i % 2 == 0 ? 0 : 8);
+  }
+  return true;
+}
+
+int64_t PKM_BuildCalUploadImage(std::string* refusal) {
+  return PKM_BuildCalImage(PKM_CopyCalibration(), DeviceId, PKM_CalUploadImage, refusal) ? 1 : 0;
+}
 
 std::string PKM_ImageIdentityText(const int64_t* slots) {
   std::string text;

@@ -26,6 +26,7 @@
 #include <string_view>
 
 #include "common/common_state.h"
+#include "picoammeter/calibration/pkm_cal_state.h"
 
 constexpr int64_t kPkmImageChannelBytes = 200;
 constexpr int64_t kPkmImageSourcePlusDac = 0;
@@ -46,6 +47,25 @@ static_assert(kPkmImageFirstRange + 8 * kPkmImageRangeBytes == kPkmImageChannelB
               "eight range blocks close a channel block");
 static_assert(2 * kPkmImageChannelBytes == kPkmImageTextOffset, "the text follows channel 2");
 static_assert(kPkmImageTextOffset + kPkmImageTextMaxChars == 500, "the text ends before 500");
+
+// The identity text an image carries: "DevID:" + DeviceID + ",SerID:" + SerialID +
+// ",ProtID:" + ProtocolID + ",CalID:" + CalCertID, as the bytes of the image (each
+// UTF-8 character becomes its code's low 8 bits), cut to 100 bytes. Pure.
+std::string PKM_ImageIdentityBytes(const DeviceIdentity& identity);
+
+// Builds the image of a record and an identity into slots 0 .. 510 (words in the even
+// slots, odd slots 0): the source codes as unsigned words, offsets 4 and 6 of each
+// channel 0, the range codes as 32-bit and the currents as 64-bit words, least
+// significant first, then the identity bytes and zeros. False, with `refusal` saying
+// which, when a source DAC code lies outside 0 .. 65535 (it would spill into the
+// neighbouring word); the slots are then unchanged. Pure.
+bool PKM_BuildCalImage(const PkmCalibrationRecord& record, const DeviceIdentity& identity, int64_t* slots,
+                       std::string* refusal);
+
+// The image of PkmCalibration (a copy taken under CommsMutex) and DeviceId into
+// PKM_CalUploadImage. Main thread, CommsMutex not held. 1 built; 0 refused as above,
+// with the refusal in `refusal` and the image unchanged.
+int64_t PKM_BuildCalUploadImage(std::string* refusal);
 
 // The identity text of an image: bytes from offset 400 on, low byte first, up to the
 // first zero byte or offset 510; bytes above 127 are taken as Latin-1 and returned as

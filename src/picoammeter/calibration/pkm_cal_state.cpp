@@ -2,6 +2,7 @@
 #include "picoammeter/calibration/pkm_cal_state.h"
 
 #include <algorithm>
+#include <iterator>
 #include <mutex>
 
 #include "links/links_state.h"
@@ -15,6 +16,13 @@ DeviceIdentity PKM_LinkIdentity;
 int64_t PKM_LinkIdentityChanged;
 std::atomic<int64_t> PKM_CalInEffect;
 std::atomic<int64_t> PKM_CalResendPending;
+int64_t PKM_CalWritePending;
+int64_t PKM_CalStoreProgress;
+int64_t PKM_CalUploadStartTime;
+int64_t PKM_CalUploadImage[kPkmCalImageSlots];
+int64_t PKM_CalDacFocus;
+int64_t PKM_CalSourceStepCh1;
+int64_t PKM_CalSourceStepCh2;
 
 int64_t PKM_CalRangeEntry(int64_t rangeIndex) {
   return kPkmCalRanges - 1 - std::clamp<int64_t>(rangeIndex, 0, kPkmCalRanges - 1);
@@ -39,4 +47,11 @@ void PKM_ResetCalibrationState() {
   PKM_LinkIdentityChanged = 0;
   PKM_CalInEffect = 0;
   PKM_CalResendPending = 0;
+  PKM_CalWritePending = 0;
+  PKM_CalStoreProgress = 0;
+  PKM_CalUploadStartTime = 0;
+  std::fill(std::begin(PKM_CalUploadImage), std::end(PKM_CalUploadImage), 0);
+  PKM_CalDacFocus = 0;
+  PKM_CalSourceStepCh1 = 0;
+  PKM_CalSourceStepCh2 = 0;
 }

@@ -15,6 +15,7 @@
 
 constexpr int64_t kPkmCalChannels = 2;
 constexpr int64_t kPkmCalRanges = 8;   // "Range1" (2 mA) .. "Range8" (200 pA)
+constexpr int64_t kPkmCalImageSlots = 511;   // slots of an image copy: byte offsets 0 .. 510
 
 // One range block: the two calibration points of a conversion line.
 struct PkmRangeCal {
@@ -77,12 +78,31 @@ extern std::atomic<int64_t> PKM_CalInEffect;
 // the calibration) and clears it.
 extern std::atomic<int64_t> PKM_CalResendPending;
 
+// --- the calibration window (main thread only)
+
+// The upload of the calibration image into the instrument: 1 while it runs; the byte
+// offset of the next word pair (0 .. 500, 504 when done); the clock (ms) of its start
+// or last step.
+extern int64_t PKM_CalWritePending;
+extern int64_t PKM_CalStoreProgress;
+extern int64_t PKM_CalUploadStartTime;
+// The image being stored: one 16-bit word in each even slot 0 .. 510.
+extern int64_t PKM_CalUploadImage[kPkmCalImageSlots];
+// The source-DAC code field or Set button that produced the last event (3016, 3017,
+// 3021, 3022, 3026, 3027, 3031, 3032), 0 before the first; the adjust buttons move
+// that row. Kept while the program runs.
+extern int64_t PKM_CalDacFocus;
+// Step of each channel's source auto-adjustment, 0 idle, 1 .. 14 running.
+extern int64_t PKM_CalSourceStepCh1;
+extern int64_t PKM_CalSourceStepCh2;
+
 // Replaces the record and its DAC mirrors. CommsMutex held (any thread).
 void PKM_StoreCalibration(const PkmCalibrationRecord& record);
 
 // A copy of the record taken under CommsMutex. Main thread, CommsMutex not held.
 PkmCalibrationRecord PKM_CopyCalibration();
 
-// Start-up values: the record's defaults, the mirrors, an empty link identity.
+// Start-up values: the record's defaults, the mirrors, an empty link identity, the
+// calibration window's state idle.
 // Main thread, with no service thread running.
 void PKM_ResetCalibrationState();

@@ -7,10 +7,12 @@
 // the step above what the process held before it.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <string_view>
 
 #include "app/globals.h"
 #include "common/common_state.h"
@@ -84,6 +86,18 @@ double PlainWriteMs(int64_t bytes) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The same through the atomic replace the files are written with (synced, renamed).
+double ReplaceWriteMs(int64_t bytes) {
+  const std::string block(1 << 20, 'x');
+  const auto start = std::chrono::steady_clock::now();
+  plat::FileReplacer out("plain.bin");
+  for (int64_t left = bytes; left > 0; left -= static_cast<int64_t>(block.size())) {
+    out.Write(std::string_view(block).substr(0, static_cast<size_t>(std::min<int64_t>(left, block.size()))));
+  }
+  out.Commit();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
 void BM_PkmStripChartAndOverviewFrame(benchmark::State& state) {
   TheScratch();
   FillRecord();
@@ -118,6 +132,7 @@ void BM_PkmSession620Write1M(benchmark::State& state) {
   const int64_t size = plat::FileSize(kSessionPath);
   state.counters["file_MB"] = static_cast<double>(size) / 1e6;
   state.counters["plain_write_ms"] = PlainWriteMs(size);
+  state.counters["replace_write_ms"] = ReplaceWriteMs(size);
   state.counters["peak_extra_MB"] = peak;
 }
 BENCHMARK(BM_PkmSession620Write1M)->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -149,6 +164,7 @@ void BM_PkmCsvExport1M(benchmark::State& state) {
   const int64_t size = plat::FileSize("export.csv");
   state.counters["file_MB"] = static_cast<double>(size) / 1e6;
   state.counters["plain_write_ms"] = PlainWriteMs(size);
+  state.counters["replace_write_ms"] = ReplaceWriteMs(size);
 }
 BENCHMARK(BM_PkmCsvExport1M)->Unit(benchmark::kMillisecond)->Iterations(2);
 

@@ -171,6 +171,67 @@ TEST(JsonStream, ReaderHandsOverTheStreamedArray) {
   EXPECT_FALSE(ALL_ReadJsonStreaming("doc.json", "samples", out, [](plat::Json&) { return false; }));
 }
 
+// Each element the reader hands over is the value the whole-document parser makes of
+// it, number types and texts included, in rows spread over many of its blocks; a
+// document that parser refuses is refused.
+TEST(JsonStream, ReaderGivesTheValuesOfTheWholeDocumentParser) {
+  testsupport::ProgramFolder folder;
+  const std::string elements[] = {
+      "[1, -1, 0, -0, 1.5, -0.0, 1e5, 1E-5, 2.5e+3, 0.30000000000000004]",
+      "[18446744073709551615, 18446744073709551616, -9223372036854775808, -9223372036854775809]",
+      "[4.940656458412465e-324, 1e-400, 2.2250738585072014e-308, 1.7976931348623157e308]",
+      "[123456789012345678901234567890, 1741064767045, -1e-7]",
+      "[ 1 ,\n\t2\r\n ]",
+      "[]",
+      "[[]]",
+      "[1, \"a\\\"]b\\u00e9\", null, true, false]",
+      "[1, [2, [3]], {\"k\": [4, \"]\"]}]",
+      "7",
+      "\"text\"",
+      "{\"a\": [1, 2]}",
+      "null",
+  };
+  // A byte-order mark, brackets inside texts of the head, and enough rows to fill the
+  // reader's blocks several times.
+  std::string text = "\xEF\xBB\xBF {\"head\": [\"]\", {\"x\": \"}\"}], \"samples\": [";
+  for (int r = 0; r < 4000; ++r) {
+    for (const std::string& e : elements) text += (r == 0 && &e == &elements[0] ? "" : ",\n    ") + e;
+  }
+  text += "], \"tail\": 1.0}";
+  testsupport::WriteAll("big.json", text);
+  plat::Json whole;
+  ASSERT_TRUE(plat::ParseJson(text, whole));
+  plat::Json head;
+  size_t n = 0;
+  size_t mismatches = 0;
+  ASSERT_TRUE(ALL_ReadJsonStreaming("big.json", "samples", head, [&](plat::Json& e) {
+    if (n >= whole["samples"].size() || e.dump() != whole["samples"][n].dump()) ++mismatches;
+    ++n;
+    return true;
+  }));
+  EXPECT_EQ(n, whole["samples"].size());
+  EXPECT_EQ(mismatches, 0u);
+  whole.erase("samples");
+  EXPECT_EQ(head.dump(), whole.dump());
+
+  const char* const refused[] = {
+      "{\"samples\": [[1e400]]}", "{\"samples\": [[01]]}",  "{\"samples\": [[1.]]}",
+      "{\"samples\": [[.5]]}",    "{\"samples\": [[-]]}",   "{\"samples\": [[1,]]}",
+      "{\"samples\": [[1 2]]}",   "{\"samples\": [[+1]]}",  "{\"samples\": [[1e]]}",
+      "{\"samples\": [[NaN]]}",   "{\"samples\": [[0x1]]}", "{\"samples\": [[1]],}",
+      "{\"samples\": [[1]]} x",   "{\"samples\": [[1],]}",  "\xEF\xBB{\"samples\": []}",
+      "{\"a\": \"\x01\"}",        "{\"a\": \"\xFF\"}",      "{\"a\": tru}",
+      "{\"a\" 1}",                "{\"a\": 1 \"b\": 2}",    "{\"samples\": [[1]]",
+  };
+  for (const char* doc : refused) {
+    SCOPED_TRACE(doc);
+    testsupport::WriteAll("bad.json", doc);
+    plat::Json parsed;
+    EXPECT_FALSE(plat::ParseJson(doc, parsed));
+    EXPECT_FALSE(ALL_ReadJsonStreaming("bad.json", "samples", head, [](plat::Json&) { return true; }));
+  }
+}
+
 TEST(JsonStream, RewriteOneRootMember) {
   testsupport::ProgramFolder folder;
   struct Case {

@@ -2,6 +2,8 @@
 // the experiment file and the CSV export.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -23,6 +25,132 @@
 namespace {
 
 using pkmtest::PkmTest;
+
+// A session file of a PKM620 record with awkward values (without the program's
+// version and the manufacturer's address).
+constexpr const char* kGoldenSession =
+    "{\n"
+    "  \"type\": \"session\",\n"
+    "  \"schema_version\": \"1.0\",\n"
+    "  \"instrument\": \"PKM620\",\n"
+    "  \"saved\": \"2025-03-04T05:06:07\",\n"
+    "  \n"
+    "  \"total_samples\": 4,\n"
+    "  \"sample_period_s\": 0.05,\n"
+    "  \"sample_rate_hz\": 20.0,\n"
+    "  \"device\": {\n"
+    "    \"device_type\": \"PKM620\",\n"
+    "    \"manufacturer\": \"Korvalen\",\n"
+    "    \n"
+    "    \"serial_number\": \"7,\\\"Q\",\n"
+    "    \"cal_cert_id\": \"\",\n"
+    "    \"zelo_id\": \"\"\n"
+    "  },\n"
+    "  \"continuation_of\": \"\",\n"
+    "  \"continued_in\": \"\",\n"
+    "  \"chain_sequence\": 0,\n"
+    "  \"source_voltage_ch1\": 1.5,\n"
+    "  \"source_polarity_ch1\": \"Positive\",\n"
+    "  \"source_onoff_ch1\": \"On\",\n"
+    "  \"source_voltage_ch2\": -0.25,\n"
+    "  \"source_polarity_ch2\": \"Positive\",\n"
+    "  \"source_onoff_ch2\": \"Off\",\n"
+    "  \"sample_columns\": [\n"
+    "    \"current_ch1 [SI:A]\",\n"
+    "    \"current_ch2 [SI:A]\",\n"
+    "    \"range_ch1 [SI:A]\",\n"
+    "    \"range_ch2 [SI:A]\",\n"
+    "    \"stability_ch1\",\n"
+    "    \"stability_ch2\",\n"
+    "    \"overrange_ch1\",\n"
+    "    \"overrange_ch2\",\n"
+    "    \"input_short_ch1\",\n"
+    "    \"input_short_ch2\",\n"
+    "    \"timestamp_unix_ms\"\n"
+    "  ],\n"
+    "  \"sample_column_descriptions\": {\n"
+    "    \"current_ch1 [SI:A]\": \"Channel 1 measured current, 64-bit IEEE 754 double (SI unit: Amperes)\",\n"
+    "    \"current_ch2 [SI:A]\": \"Channel 2 measured current, 64-bit IEEE 754 double (SI unit: Amperes)\",\n"
+    "    \"range_ch1 [SI:A]\": \"Channel 1 active input range full-scale, 64-bit IEEE 754 double (SI unit: Amperes)\",\n"
+    "    \"range_ch2 [SI:A]\": \"Channel 2 active input range full-scale, 64-bit IEEE 754 double (SI unit: Amperes)\",\n"
+    "    \"stability_ch1\": \"Channel 1 ADC measurement stability (1=stable, 0=unstable)\",\n"
+    "    \"stability_ch2\": \"Channel 2 ADC measurement stability (1=stable, 0=unstable)\",\n"
+    "    \"overrange_ch1\": \"Channel 1 overrange flag (0=normal, 1=exceeds 101.5% of range full-scale)\",\n"
+    "    \"overrange_ch2\": \"Channel 2 overrange flag (0=normal, 1=exceeds 101.5% of range full-scale)\",\n"
+    "    \"input_short_ch1\": \"Channel 1 input short with 10M ohm resistor (0=off, 1=engaged)\",\n"
+    "    \"input_short_ch2\": \"Channel 2 input short with 10M ohm resistor (0=off, 1=engaged)\",\n"
+    "    \"timestamp_unix_ms\": \"Unix timestamp in milliseconds (13 digits, ms since 1970-01-01 UTC)\"\n"
+    "  },\n"
+    "  \"segments\": [\n"
+    "    {\n"
+    "      \"start\": 0,\n"
+    "      \"end\": 3,\n"
+    "      \"start_time\": \"2025-03-04T05:06:07\",\n"
+    "      \"end_time\": \"2025-03-04T05:06:09\"\n"
+    "    }\n"
+    "  ],\n"
+    "  \"samples\": [\n"
+    "    [\n"
+    "      1.234567e-09,\n"
+    "      -5.5e-12,\n"
+    "      0,\n"
+    "      0,\n"
+    "      0,\n"
+    "      1,\n"
+    "      -1,\n"
+    "      7,\n"
+    "      1,\n"
+    "      0,\n"
+    "      1741064767045\n"
+    "    ],\n"
+    "    [\n"
+    "      50,\n"
+    "      0.1,\n"
+    "      0.3333333333333333,\n"
+    "      1e+21,\n"
+    "      1,\n"
+    "      0,\n"
+    "      0,\n"
+    "      1,\n"
+    "      0,\n"
+    "      1,\n"
+    "      1741064767005\n"
+    "    ],\n"
+    "    [\n"
+    "      1.234567890123457e+17,\n"
+    "      4.940656458412465e-324,\n"
+    "      null,\n"
+    "      null,\n"
+    "      0,\n"
+    "      0,\n"
+    "      1,\n"
+    "      0,\n"
+    "      0,\n"
+    "      0,\n"
+    "      -1\n"
+    "    ],\n"
+    "    [\n"
+    "      9.999999999999999e+22,\n"
+    "      1e-05,\n"
+    "      -1.797693134862316e+308,\n"
+    "      2e-08,\n"
+    "      -9223372036854775808,\n"
+    "      9223372036854775807,\n"
+    "      2,\n"
+    "      3,\n"
+    "      1,\n"
+    "      1,\n"
+    "      0\n"
+    "    ]\n"
+    "  ]\n"
+    "}";
+// The CSV export of the same record.
+constexpr const char* kGoldenCsv =
+    "Sample,Instrument,UTC Time,Ch1 Value (A),Ch2 Value (A),Ch1 Range (A),Ch1 Source (V),Ch1 Source Enable,Ch2 Source (V),Ch2 Source Enable,Ch1 Null Offset (A),Ch1 Null Enable,Ch2 Null Offset (A),Ch2 Null Enable,Ch1 Averaging,Ch2 Averaging,Ch1 Short Enable,Ch2 Short Enable\r\n"
+    "0,\"PKM620:7,\"\"Q\",2025-03-04T05:06:07.045Z,1.23456700000000e-09,-5.50000000000000e-12,0.00000000000000e+00,1.50000000000000e+00,1,-2.50000000000000e-01,0,-2.50000000000000e-13,0,3.33333333333333e-01,1,3,16,1,0\r\n"
+    "1,\"PKM620:7,\"\"Q\",2025-03-04T05:06:07.005Z,5.00000000000000e+01,1.00000000000000e-01,3.33333333333333e-01,1.50000000000000e+00,1,-2.50000000000000e-01,0,-2.50000000000000e-13,0,3.33333333333333e-01,1,3,16,0,1\r\n"
+    "2,\"PKM620:7,\"\"Q\",1969-12-31T23:59:59.999Z,1.23456789012346e+17,4.94065645841247e-324,0.00000000000000e+00,1.50000000000000e+00,1,-2.50000000000000e-01,0,-2.50000000000000e-13,0,3.33333333333333e-01,1,3,16,0,0\r\n"
+    "3,\"PKM620:7,\"\"Q\",1970-01-01T00:00:00.000Z,1.00000000000000e+23,1.00000000000000e-05,-1.79769313486232e+308,1.50000000000000e+00,1,-2.50000000000000e-01,0,-2.50000000000000e-13,0,3.33333333333333e-01,1,3,16,1,1\r\n";
 
 class PkmFilesTest : public PkmTest {
  protected:
@@ -258,6 +386,13 @@ TEST_F(PkmFilesTest, OlderLayoutTextCellsAndMissingSegmentsLoad) {
   EXPECT_EQ(SegmentIndex, 0);                // no segments: one over the whole record
   EXPECT_EQ(SegmentStart[0], 0);
   EXPECT_EQ(SegmentEnd[0], 1);
+
+  // The version named only after the rows decides the layout all the same.
+  Write("late.json", R"({"type":"session","total_samples":1,"samples":[[1e-9, 2e-9, 1, 1, 1, 3000]],
+      "schema_version":"1.0"})");
+  ASSERT_EQ(PKM_LoadSessionJson("late.json"), 1);
+  EXPECT_EQ(PKM_SampleShortCh1[0], 1);
+  EXPECT_EQ(PKM_SampleTimeMs[0], 3000);
 }
 
 // A file of the full 1,000,000 samples is read by the release benchmark of the session
@@ -333,6 +468,70 @@ TEST_F(PkmFilesTest, CsvExportHasTheModelsColumnsAndEverySample) {
   EXPECT_EQ(PKM_WriteCsvFile("no/such/folder/x.csv"), 0);
   ASSERT_EQ(Boxes().size(), 1u);
   EXPECT_EQ(Boxes()[0], "Error | Failed to save file: no/such/folder/x.csv");
+}
+
+// The exact bytes of a session file and a CSV export of a record with awkward values
+// (16-digit reals, integral reals, minus zero, NaN and infinities, subnormals, stamps
+// before 1970, a serial number the CSV must quote): both formats stay as they are.
+TEST_F(PkmFilesTest, SessionFileAndCsvBytesOfAwkwardValues) {
+  activeInstrument = "PKM620";
+  DeviceId.SerialID = "7,\"Q";
+  PKM_SampleRateHz = 20;
+  PKM_SourceVoltageCh1 = 1.5f;
+  PKM_SourceVoltageCh2 = -0.25f;
+  PKM_SourceOnOffCh1 = "On";
+  PKM_Ch1NullOffset = -2.5e-13;
+  PKM_Ch2NullOffset = 1.0 / 3.0;
+  PKM_Ch2NullActive = 1;
+  PKM_Ch1Averaging = 3;
+  PKM_Ch2Averaging = 16;
+  const double reals[][4] = {
+      {1.234567e-9, -5.5e-12, 0.0, -0.0},
+      {50.0, 0.1, 1.0 / 3.0, 1e21},
+      {123456789012345678.0, 4.9e-324, std::nan(""), -HUGE_VAL},
+      {9.999999999999999e22, 1e-5, -1.7976931348623157e308, 2e-8},
+  };
+  const int64_t ints[][7] = {
+      {0, 1, -1, 7, 1, 0, 1741064767045},
+      {1, 0, 0, 1, 0, 1, 1741064767005},
+      {0, 0, 1, 0, 0, 0, -1},
+      {INT64_MIN, INT64_MAX, 2, 3, 1, 1, 0},
+  };
+  for (int i = 0; i < 4; ++i) {
+    PKM_SampleCh1[i] = reals[i][0];
+    PKM_SampleCh2[i] = reals[i][1];
+    PKM_SampleRangeCh1[i] = reals[i][2];
+    PKM_SampleRangeCh2[i] = reals[i][3];
+    PKM_SampleStableCh1[i] = ints[i][0];
+    PKM_SampleStableCh2[i] = ints[i][1];
+    PKM_SampleOverrangeCh1[i] = ints[i][2];
+    PKM_SampleOverrangeCh2[i] = ints[i][3];
+    PKM_SampleShortCh1[i] = ints[i][4];
+    PKM_SampleShortCh2[i] = ints[i][5];
+    PKM_SampleTimeMs[i] = ints[i][6];
+  }
+  SessionSampleCount = 4;
+  SegmentIndex = 0;
+  SegmentStart[0] = 0;
+  SegmentEnd[0] = 3;
+  SegmentStartTime[0] = "2025-03-04T05:06:07";
+  SegmentEndTime[0] = "2025-03-04T05:06:09";
+
+  ASSERT_EQ(PKM_SaveSessionJson("golden.json"), 1);
+  std::string session;
+  ASSERT_TRUE(plat::ReadFile("golden.json", session));
+  // The program's version and the manufacturer's address are settings of the build.
+  for (const char* key : {"\"zelo_version\"", "\"manufacturer_url\""}) {
+    const size_t at = session.find(key);
+    ASSERT_NE(at, std::string::npos) << key;
+    session.erase(at, session.find('\n', at) - at);
+  }
+  EXPECT_EQ(session, kGoldenSession);
+
+  ASSERT_EQ(PKM_WriteCsvFile("golden.csv"), 1);
+  std::string csv;
+  ASSERT_TRUE(plat::ReadFile("golden.csv", csv));
+  EXPECT_EQ(csv, kGoldenCsv);
 }
 
 }  // namespace

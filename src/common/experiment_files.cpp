@@ -308,11 +308,14 @@ int64_t ALL_ReadSessionFile(std::string_view path, SessionFileHead& head,
   int64_t rows = 0;
   int64_t firstBad = -1;
   plat::Json doc;
-  const bool read = ALL_ReadJsonStreaming(path, "samples", doc, [&](plat::Json& row) {
-    if (rows < kSessionSamplesMax && !acceptRow(rows, row) && firstBad < 0) firstBad = rows;
-    ++rows;
-    return true;
-  });
+  const bool read = ALL_ReadJsonStreaming(
+      path, "samples", doc,
+      [&](plat::Json& row) {
+        if (rows < kSessionSamplesMax && !acceptRow(rows, row) && firstBad < 0) firstBad = rows;
+        ++rows;
+        return true;
+      },
+      [&](const plat::Json& before) { head.doc = before; });
   if (!read) return Refuse(path, "not a readable JSON object", head, "Failed to load session file.");
   if (ALL_JsonGetString(doc, "type") != "session") {
     return Refuse(path, "not a session file", head, "Not a valid session file.");

@@ -125,7 +125,10 @@ int64_t ALL_SetSessionContinuedIn(std::string_view sessionFile, std::string_view
 
 // The parts of a session file that every family's loader takes, as accepted.
 struct SessionFileHead {
-  plat::Json doc;               // every root member but "samples"
+  // Every root member but "samples"; while the rows are read, the members that stand
+  // before them (a loader may take its row layout from them, to be checked against
+  // the whole head once it is accepted).
+  plat::Json doc;
   int64_t totalSamples = 0;
   std::string continuationOf, continuedIn;
   int64_t chainSequence = 0;

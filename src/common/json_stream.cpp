@@ -1,15 +1,21 @@
-// Piecewise JSON: the layout writer and two event-driven readers built on the JSON
-// library's SAX interface.
+// Piecewise JSON: the layout writer, a streaming reader that leaves each piece of
+// the document to the JSON library's parser but reads rows of plain numbers itself,
+// and a member rewriter built on the library's SAX interface.
 #include "common/json_stream.h"
 
+#include <charconv>
+#include <cmath>
+#include <cstring>
 #include <fstream>
 #include <new>
+#include <system_error>
 
 #include "common/number_text.h"
 
 namespace {
 
 constexpr size_t kFileBlockBytes = 1 << 16;   // text handed to the file in blocks
+constexpr size_t kReadBlockBytes = 1 << 20;   // bytes read from a file at once
 constexpr int kIndent = 2;
 
 bool IsPlainText(std::string_view text) {
@@ -20,143 +26,276 @@ bool IsPlainText(std::string_view text) {
   return true;
 }
 
-// Builds JSON values from parse events, the way the library's own parser does. Values
-// go into the innermost open container; a member is added when its value arrives.
-class ValueBuilder {
+// A file read in large blocks. The bytes from the read position on stay together in
+// one window, which a caller may ask to hold a number of bytes ahead at once.
+class BlockReader {
  public:
-  bool Empty() const { return stack_.empty() && !done_; }
-  bool Done() const { return done_; }
-  size_t Depth() const { return stack_.size(); }
-  plat::Json& Root() { return root_; }
-  void Reset() {
-    root_ = plat::Json();
-    stack_.clear();
-    done_ = false;
-  }
-  void SetKey(std::string& key) { key_ = std::move(key); }
+  explicit BlockReader(std::string_view path) : in_(plat::NativePath(path), std::ios::binary) {}
 
-  void Add(plat::Json&& value) { Place(std::move(value)); }
-  void Open(plat::Json&& empty) { stack_.push_back(Place(std::move(empty))); }
-  void Close() {
-    stack_.pop_back();
-    if (stack_.empty()) done_ = true;
+  bool IsOpen() const { return in_.is_open(); }
+
+  // Makes at least `n` bytes from the read position available when the file still has
+  // them; returns how many are.
+  size_t Fill(size_t n) {
+    if (end_ - pos_ >= n || atEnd_) return end_ - pos_;
+    if (pos_ > 0) {
+      std::memmove(buffer_.data(), buffer_.data() + pos_, end_ - pos_);
+      end_ -= pos_;
+      pos_ = 0;
+    }
+    if (buffer_.size() < n + kReadBlockBytes) buffer_.resize(n + kReadBlockBytes);
+    while (end_ < n && !atEnd_) {
+      in_.read(buffer_.data() + end_, static_cast<std::streamsize>(buffer_.size() - end_));
+      const auto got = static_cast<size_t>(in_.gcount());
+      end_ += got;
+      if (got == 0 || !in_) atEnd_ = true;
+    }
+    return end_ - pos_;
+  }
+  const char* Data() const { return buffer_.data() + pos_; }
+  void Skip(size_t n) { pos_ += n; }
+  // The byte at the read position, -1 at the end of the file.
+  int Peek() {
+    if (pos_ == end_ && Fill(1) == 0) return -1;
+    return static_cast<unsigned char>(buffer_[pos_]);
   }
 
  private:
-  plat::Json* Place(plat::Json&& value) {
-    if (stack_.empty()) {
-      root_ = std::move(value);
-      if (!root_.is_structured()) done_ = true;
-      return &root_;
-    }
-    plat::Json& top = *stack_.back();
-    if (top.is_array()) {
-      top.push_back(std::move(value));
-      return &top.back();
-    }
-    plat::Json& slot = top[key_];
-    slot = std::move(value);
-    return &slot;
-  }
-
-  plat::Json root_;
-  std::vector<plat::Json*> stack_;
-  std::string key_;
-  bool done_ = false;
+  std::ifstream in_;
+  std::vector<char> buffer_;
+  size_t pos_ = 0;
+  size_t end_ = 0;
+  bool atEnd_ = false;
 };
 
-// Collects the root object into a head, except for the elements of one root array,
-// which are handed over one by one.
+bool IsBlank(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The end of the JSON number text at p ([-] int [frac] [exp]), nullptr when none
+// stands there or it may go on past `end`. `integer`: no fraction and no exponent.
+const char* NumberEnd(const char* p, const char* end, bool& integer) {
+  if (p < end && *p == '-') ++p;
+  if (p == end) return nullptr;
+  if (*p == '0') {
+    ++p;
+  } else if (*p >= '1' && *p <= '9') {
+    while (p < end && IsDigit(*p)) ++p;
+  } else {
+    return nullptr;
+  }
+  integer = true;
+  if (p < end && *p == '.') {
+    integer = false;
+    if (++p == end || !IsDigit(*p)) return nullptr;
+    while (p < end && IsDigit(*p)) ++p;
+  }
+  if (p < end && (*p == 'e' || *p == 'E')) {
+    integer = false;
+    ++p;
+    if (p < end && (*p == '+' || *p == '-')) ++p;
+    if (p == end || !IsDigit(*p)) return nullptr;
+    while (p < end && IsDigit(*p)) ++p;
+  }
+  return p < end ? p : nullptr;
+}
+
+// The value of a number text as the JSON library's parser makes it: a non-negative
+// integer unsigned, a negative one signed, either as a real when it does not fit, a
+// real the nearest double. False when the library would say more than the value (a
+// real beyond the doubles' range, which it refuses, or one that underflows): such a
+// text is left to the library.
+bool NumberValue(const char* first, const char* last, bool integer, plat::Json& out) {
+  if (integer) {
+    if (*first == '-') {
+      int64_t v = 0;
+      const auto res = std::from_chars(first, last, v);
+      if (res.ec == std::errc() && res.ptr == last) {
+        out = v;
+        return true;
+      }
+    } else {
+      uint64_t v = 0;
+      const auto res = std::from_chars(first, last, v);
+      if (res.ec == std::errc() && res.ptr == last) {
+        out = v;
+        return true;
+      }
+    }
+  }
+  double v = 0.0;
+  const auto res = std::from_chars(first, last, v, std::chars_format::general);
+  if (res.ec != std::errc() || res.ptr != last || !std::isfinite(v)) return false;
+  out = v;
+  return true;
+}
+
+// Reads a root object member by member: the values of the head go through the JSON
+// library's parser one by one (each taken whole, by matching brackets), the elements
+// of the streamed array one at a time, a row of plain numbers directly.
 class StreamingReader {
  public:
-  StreamingReader(std::string_view streamed, const std::function<bool(plat::Json&)>& onElement)
-      : streamed_(streamed), onElement_(onElement) {}
+  StreamingReader(BlockReader& in, std::string_view streamed, const std::function<bool(plat::Json&)>& onElement,
+                  const std::function<void(const plat::Json&)>& onStreamStart)
+      : in_(in), streamed_(streamed), onElement_(onElement), onStreamStart_(onStreamStart) {}
 
-  plat::Json& Head() { return head_.Root(); }
-
-  bool null() { return Scalar(plat::Json()); }
-  bool boolean(bool v) { return Scalar(plat::Json(v)); }
-  bool number_integer(plat::Json::number_integer_t v) { return Scalar(plat::Json(v)); }
-  bool number_unsigned(plat::Json::number_unsigned_t v) { return Scalar(plat::Json(v)); }
-  bool number_float(plat::Json::number_float_t v, const std::string&) { return Scalar(plat::Json(v)); }
-  bool string(std::string& v) { return Scalar(plat::Json(std::move(v))); }
-  bool binary(plat::Json::binary_t&) { return false; }
-  bool start_object(std::size_t) { return Open(plat::Json::object()); }
-  bool start_array(std::size_t) {
-    if (streamNext_) {
-      streamNext_ = false;
-      streaming_ = true;
-      return true;
+  bool Read(plat::Json& head) {
+    head = plat::Json::object();
+    if (in_.Peek() == 0xEF) {   // a byte-order mark, as the library skips it
+      if (in_.Fill(3) < 3 || std::memcmp(in_.Data(), "\xEF\xBB\xBF", 3) != 0) return false;
+      in_.Skip(3);
     }
-    return Open(plat::Json::array());
-  }
-  bool key(std::string& k) {
-    if (streaming_) {
-      element_.SetKey(k);
-      return true;
+    SkipBlanks();
+    if (in_.Peek() != '{') return false;
+    in_.Skip(1);
+    SkipBlanks();
+    if (in_.Peek() == '}') {
+      in_.Skip(1);
+    } else {
+      bool seenStreamed = false;
+      for (;;) {
+        SkipBlanks();
+        plat::Json key;
+        std::string text;
+        if (in_.Peek() != '"' || !CopyValue(text) || !plat::ParseJson(text, key) || !key.is_string()) return false;
+        SkipBlanks();
+        if (in_.Peek() != ':') return false;
+        in_.Skip(1);
+        SkipBlanks();
+        const std::string& name = key.get_ref<const std::string&>();
+        const bool streamed = name == streamed_;
+        if (streamed && seenStreamed) return false;   // a second one: the document is refused
+        seenStreamed = seenStreamed || streamed;
+        if (streamed && in_.Peek() == '[') {
+          if (onStreamStart_) onStreamStart_(head);
+          if (!ReadStreamed()) return false;
+        } else {
+          plat::Json value;
+          text.clear();
+          if (!CopyValue(text) || !plat::ParseJson(text, value)) return false;
+          head[name] = std::move(value);
+        }
+        SkipBlanks();
+        const int c = in_.Peek();
+        if (c != '}' && c != ',') return false;
+        in_.Skip(1);
+        if (c == '}') break;
+      }
     }
-    if (head_.Depth() == 1 && k == streamed_) {
-      if (seenStreamed_) return false;   // a second one: the document is refused
-      seenStreamed_ = true;
-      streamNext_ = true;
-    }
-    head_.SetKey(k);
-    return true;
-  }
-  bool end_object() { return CloseLevel(); }
-  bool end_array() {
-    if (streaming_ && element_.Empty()) {
-      streaming_ = false;   // the streamed array is done
-      return true;
-    }
-    return CloseLevel();
-  }
-  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) {
-    return false;
+    SkipBlanks();
+    return in_.Peek() < 0;   // nothing after the root
   }
 
  private:
-  bool Scalar(plat::Json&& v) {
-    streamNext_ = false;
-    if (streaming_) {
-      element_.Add(std::move(v));
-      return element_.Done() ? Emit() : true;
-    }
-    if (head_.Empty()) return false;   // the root must be an object
-    head_.Add(std::move(v));
-    return true;
-  }
-  bool Open(plat::Json&& empty) {
-    streamNext_ = false;
-    if (streaming_) {
-      element_.Open(std::move(empty));
-      return true;
-    }
-    if (head_.Empty() && !empty.is_object()) return false;
-    head_.Open(std::move(empty));
-    return true;
-  }
-  bool CloseLevel() {
-    if (streaming_) {
-      element_.Close();
-      return element_.Done() ? Emit() : true;
-    }
-    head_.Close();
-    return true;
-  }
-  bool Emit() {
-    const bool go = onElement_(element_.Root());
-    element_.Reset();
-    return go;
+  static constexpr size_t kRowWindow = 1 << 16;   // a row of plain numbers is read within this
+
+  void SkipBlanks() {
+    while (IsBlank(in_.Peek())) in_.Skip(1);
   }
 
+  // The streamed array from its "[" on, each element handed over.
+  bool ReadStreamed() {
+    in_.Skip(1);
+    SkipBlanks();
+    if (in_.Peek() == ']') {
+      in_.Skip(1);
+      return true;
+    }
+    std::string text;
+    for (;;) {
+      SkipBlanks();
+      if (!(in_.Peek() == '[' && NumberRow())) {
+        text.clear();
+        if (!CopyValue(text) || !plat::ParseJson(text, element_)) return false;
+      }
+      if (!onElement_(element_)) return false;
+      SkipBlanks();
+      const int c = in_.Peek();
+      if (c != ']' && c != ',') return false;
+      in_.Skip(1);
+      if (c == ']') return true;
+    }
+  }
+
+  // An array of plain numbers at the read position, read into element_ without the
+  // library's parser; false, with nothing consumed, for anything else.
+  bool NumberRow() {
+    const size_t available = in_.Fill(kRowWindow);
+    const char* const first = in_.Data();
+    const char* const end = first + available;
+    const char* p = first + 1;
+    const auto blanks = [&] {
+      while (p < end && IsBlank(static_cast<unsigned char>(*p))) ++p;
+    };
+    if (!element_.is_array()) element_ = plat::Json::array();
+    element_.clear();
+    blanks();
+    if (p < end && *p == ']') {
+      in_.Skip(static_cast<size_t>(p + 1 - first));
+      return true;
+    }
+    plat::Json number;
+    for (;;) {
+      bool integer = false;
+      const char* const last = NumberEnd(p, end, integer);
+      if (last == nullptr || !NumberValue(p, last, integer, number)) return false;
+      element_.push_back(std::move(number));
+      p = last;
+      blanks();
+      if (p == end) return false;
+      if (*p == ']') break;
+      if (*p != ',') return false;
+      ++p;
+      blanks();
+    }
+    in_.Skip(static_cast<size_t>(p + 1 - first));
+    return true;
+  }
+
+  // Appends the text of the value at the read position to `out` and reads past it: a
+  // container up to its matching bracket, a text up to its closing quote, any other
+  // value up to the next blank, comma or bracket. False when no value starts here or
+  // the file ends first. The JSON library's parser then checks the text.
+  bool CopyValue(std::string& out) {
+    int c = in_.Peek();
+    if (c == '{' || c == '[' || c == '"') {
+      int64_t depth = 0;
+      bool inText = false;
+      bool escaped = false;
+      while ((c = in_.Peek()) >= 0) {
+        out += static_cast<char>(c);
+        in_.Skip(1);
+        if (inText) {
+          if (escaped) {
+            escaped = false;
+          } else if (c == '\\') {
+            escaped = true;
+          } else if (c == '"') {
+            inText = false;
+            if (depth == 0) return true;
+          }
+        } else if (c == '"') {
+          inText = true;
+        } else if (c == '{' || c == '[') {
+          ++depth;
+        } else if ((c == '}' || c == ']') && --depth == 0) {
+          return true;
+        }
+      }
+      return false;
+    }
+    if (!(c == '-' || (c >= '0' && c <= '9') || c == 't' || c == 'f' || c == 'n')) return false;
+    while ((c = in_.Peek()) >= 0 && !IsBlank(c) && c != ',' && c != ']' && c != '}') {
+      out += static_cast<char>(c);
+      in_.Skip(1);
+    }
+    return true;
+  }
+
+  BlockReader& in_;
   std::string streamed_;
   const std::function<bool(plat::Json&)>& onElement_;
-  ValueBuilder head_;
-  ValueBuilder element_;
-  bool streamNext_ = false;   // the next value is the streamed member's
-  bool streaming_ = false;    // inside the streamed array
-  bool seenStreamed_ = false;
+  const std::function<void(const plat::Json&)>& onStreamStart_;
+  plat::Json element_;
 };
 
 // Copies parse events to a writer, replacing the value of one root member.
@@ -303,19 +442,21 @@ void JsonTextWriter::Bool(bool value) {
 
 void JsonTextWriter::Integer(int64_t value) {
   BeforeValue();
-  text_ += std::to_string(value);
+  char digits[24];
+  text_.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
   MaybeFlush();
 }
 
 void JsonTextWriter::Unsigned(uint64_t value) {
   BeforeValue();
-  text_ += std::to_string(value);
+  char digits[24];
+  text_.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
   MaybeFlush();
 }
 
 void JsonTextWriter::Real(double value) {
   BeforeValue();
-  text_ += ALL_FormatJsonReal(value);
+  ALL_AppendJsonReal(text_, value);
   MaybeFlush();
 }
 
@@ -378,17 +519,19 @@ void JsonTextWriter::Value(const plat::Json& value) {
 }
 
 bool ALL_ReadJsonStreaming(std::string_view path, std::string_view streamed, plat::Json& head,
-                           const std::function<bool(plat::Json&)>& onElement) {
-  std::ifstream in(plat::NativePath(path), std::ios::binary);
-  if (!in.is_open()) return false;
-  StreamingReader reader(streamed, onElement);
+                           const std::function<bool(plat::Json&)>& onElement,
+                           const std::function<void(const plat::Json&)>& onStreamStart) {
+  BlockReader in(path);
+  if (!in.IsOpen()) return false;
+  StreamingReader reader(in, streamed, onElement, onStreamStart);
   try {
-    if (!plat::Json::sax_parse(in, &reader)) return false;
+    plat::Json read;
+    if (!reader.Read(read)) return false;
+    head = std::move(read);
+    return true;
   } catch (...) {
     return false;   // only allocation failure can get here
   }
-  head = std::move(reader.Head());
-  return head.is_object();
 }
 
 bool ALL_RewriteJsonMember(std::string_view path, std::string_view key, const plat::Json& value) {

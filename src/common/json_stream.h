@@ -66,12 +66,15 @@ class JsonTextWriter {
 
 // Reads the JSON file without holding it whole. The root must be an object: each of
 // its members except `streamed` is collected into `head` (an object, file order);
-// when the member `streamed` is an array, each of its elements is handed to
-// onElement in order and then dropped (a `streamed` member of another type goes into
-// head). False when the file cannot be read or is not valid JSON, the root is not an
-// object, `streamed` stands twice at the root, or onElement returned false.
+// when the member `streamed` is an array, onStreamStart (when given) is shown the
+// members read so far, then each element is handed to onElement in order and then
+// dropped (a `streamed` member of another type goes into head). Values are those of
+// the JSON library's parser. False when the file cannot be read or is not valid JSON,
+// the root is not an object, `streamed` stands twice at the root, or onElement
+// returned false.
 bool ALL_ReadJsonStreaming(std::string_view path, std::string_view streamed, plat::Json& head,
-                           const std::function<bool(plat::Json&)>& onElement);
+                           const std::function<bool(plat::Json&)>& onElement,
+                           const std::function<void(const plat::Json&)>& onStreamStart = {});
 
 // Rewrites the JSON file in the pretty layout with the root member `key` set to
 // `value` (added at the end when missing), reading and writing it piece by piece; the

@@ -86,9 +86,19 @@ std::string ALL_FormatFixedReal(double value, int decimals) {
 }
 
 std::string ALL_FormatJsonReal(double value) {
-  if (!std::isfinite(value)) return "null";
-  if (value == 0.0) return "0";  // minus zero included
-  return plat::FormatGeneral(value, kJsonDigits);
+  std::string text;
+  ALL_AppendJsonReal(text, value);
+  return text;
+}
+
+void ALL_AppendJsonReal(std::string& out, double value) {
+  if (!std::isfinite(value)) {
+    out += "null";
+  } else if (value == 0.0) {
+    out += '0';   // minus zero included
+  } else {
+    plat::AppendGeneral(out, value, kJsonDigits);
+  }
 }
 
 std::string ALL_StripTrailingZeros(std::string_view text) {

@@ -29,6 +29,8 @@ std::string ALL_FormatFixedReal(double value, int decimals);
 // 50.0 -> "50", 0.1 + 0.2 -> "0.3"); minus zero "0"; NaN and infinities "null".
 // To put such a number into a plat::Json document use ALL_JsonNumber (json_number.h).
 std::string ALL_FormatJsonReal(double value);
+// The same text appended to `out`.
+void ALL_AppendJsonReal(std::string& out, double value);
 
 // Removes trailing "0" characters after a decimal point and then a bare trailing point:
 // "2.500" -> "2.5", "3.000" -> "3", "100" stays "100" (no point: nothing removed).

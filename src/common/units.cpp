@@ -170,12 +170,20 @@ std::string ALL_FormatCurrent(double amperes) {
 }
 
 std::string ALL_FormatScientific(double value) {
-  if (value == 0.0 || std::isnan(value)) return "0.00000000000000e+00";
-  if (std::isinf(value)) {
-    return std::string(value > 0 ? kPlusInfinityText : kMinusInfinityText);
+  std::string text;
+  ALL_AppendScientific(text, value);
+  return text;
+}
+
+void ALL_AppendScientific(std::string& out, double value) {
+  if (value == 0.0 || std::isnan(value)) {
+    out += "0.00000000000000e+00";
+  } else if (std::isinf(value)) {
+    out += value > 0 ? kPlusInfinityText : kMinusInfinityText;
+  } else {
+    // Exact decimal conversion: a mantissa worked out by dividing by a power of ten
+    // drifts below 1 for subnormal values ("0.99998886718268e-320") and can round up
+    // to 10.
+    plat::AppendScientific(out, value, kScientificDecimals);
   }
-  // Exact decimal conversion: a mantissa worked out by dividing by a power of ten
-  // drifts below 1 for subnormal values ("0.99998886718268e-320") and can round up
-  // to 10.
-  return plat::FormatScientific(value, kScientificDecimals);
 }

@@ -30,3 +30,5 @@ std::string ALL_FormatCurrent(double amperes);
 // least two exponent digits: -0.001 -> "-1.00000000000000e-03"; 0 and NaN ->
 // "0.00000000000000e+00"; infinities "+Infinity" / "-Infinity".
 std::string ALL_FormatScientific(double value);
+// The same text appended to `out`.
+void ALL_AppendScientific(std::string& out, double value);

@@ -18,8 +18,10 @@
 //   HTTP push            common/pipeline_http.cpp, plat::Worker gPushWorker: posts the
 //                        waiting stream document. Ended by ALL_PipelineStop (bounded).
 //   session part writer  picoammeter/pkm_session_parts.cpp: writes one split part of a
-//                        recording at a time; the main thread joins it when it is done
-//                        and waits for the rest when the recording stops.
+//                        recording at a time from the record's storage it was handed,
+//                        links it to its neighbours on disk and gives the storage back;
+//                        the main thread joins it when it is done and waits for the
+//                        rest when the recording stops.
 //   power part writer    power/pwx_record.cpp, plat::Worker gPartWriter: writes one split
 //                        part of a PWX70 recording from its own copy of the samples; the
 //                        main thread joins it before the next part and at the stop.

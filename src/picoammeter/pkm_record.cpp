@@ -54,8 +54,9 @@ void Stream(double ch1, double ch2) {
                         PKM_Ch2Averaging, PKM_Ch1ShortOn, PKM_Ch2ShortOn);
 }
 
-// The record is full: its copy goes to the part writer under the next part name, the
-// chain moves on and the next part starts empty, all in this call.
+// The record is full: its storage goes to the part writer under the next part name
+// (the record goes on in fresh storage), the chain moves on and the next part starts
+// empty, all in this call.
 void Split() {
   const int64_t k = std::clamp<int64_t>(SegmentIndex, 0, kSegmentSlots - 1);
   SegmentEnd[k] = SessionSampleCount - 1;
@@ -67,7 +68,8 @@ void Split() {
   part.path = ALL_SessionFolder() + name;
   part.head = ALL_TakeSessionFileState();   // the chain values before this split
   part.settings = PKM_TakeSessionSettings();
-  part.record = PKM_CopyRecord(SessionSampleCount);
+  part.blocks = PKM_TakeRecordBlocks();
+  part.count = SessionSampleCount;
   const std::string path = part.path;
   PKM_QueueSessionPart(std::move(part), LastSessionPartFile);
 

@@ -14,8 +14,8 @@ void PKM_PublishSample(const PkmSample& sample);
 // Once per pass of the periodic procedure: forms the null-corrected readings, follows
 // the peaks, stores the newest packet (once) while recording and not paused, streams
 // it, splits the record when it holds the split size, and derives the resistances.
-// A split copies the record to the part writer (pkm_session_parts.h), advances the
-// chain and goes on at once. Main thread. Returns 0.
+// A split hands the record's storage to the part writer (pkm_session_parts.h),
+// advances the chain and goes on at once in fresh storage. Main thread. Returns 0.
 int64_t PKM_RecordSample();
 
 // The peak a MAXIMUM box shows restarts from the channel's averaged reading without

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "common/cal_backup.h"
 #include "common/common_state.h"
@@ -21,6 +22,7 @@ namespace {
 
 constexpr const char* kLoadCode = "Session Load";
 constexpr const char* kSaveCode = "Session Save";
+constexpr const char* kCurrentLayoutVersion = "1.0";   // older files have rows of fewer cells
 
 // The columns of the current layout in file order, each with its description and the
 // channel it belongs to (2: PKM620 only).
@@ -51,11 +53,6 @@ double PeriodOf(double rateHz) { return rateHz > 0 ? 1.0 / rateHz : 1.0; }
 
 std::string LocalStamp(const char* mask) { return plat::FormatDate(mask, plat::LocalNow()); }
 
-template <typename T>
-std::vector<T> Head(const T* array, int64_t count) {
-  return std::vector<T>(array, array + count);
-}
-
 // A cell read as a number: a text or any other non-number reads 0.
 double NumberCell(const plat::Json& cell) { return cell.is_number() ? cell.get<double>() : 0.0; }
 
@@ -68,18 +65,6 @@ int64_t IntegerCell(const plat::Json& cell) {
   return static_cast<int64_t>(v);
 }
 
-// The record a file is read into before it is accepted.
-struct LoadedRows {
-  PkmRecordCopy rows;
-  void Reserve(size_t n) {
-    for (auto* v : {&rows.ch1, &rows.ch2, &rows.range1, &rows.range2}) v->reserve(n);
-    for (auto* v : {&rows.stable1, &rows.stable2, &rows.over1, &rows.over2, &rows.short1, &rows.short2,
-                    &rows.timeMs}) {
-      v->reserve(n);
-    }
-  }
-};
-
 // Which cell of a row goes where, by layout and model; -1: not in the layout.
 struct RowLayout {
   int cells;
@@ -90,8 +75,87 @@ constexpr RowLayout kCurrent620{11, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
 constexpr RowLayout kOlder600{5, 0, -1, 1, -1, 2, -1, 3, -1, -1, -1, 4};
 constexpr RowLayout kOlder620{7, 0, 1, 2, -1, 3, -1, 4, 5, -1, -1, 6};
 
-double Num(const plat::Json& row, int k) { return k < 0 ? 0.0 : NumberCell(row[static_cast<size_t>(k)]); }
-int64_t Int(const plat::Json& row, int k) { return k < 0 ? 0 : IntegerCell(row[static_cast<size_t>(k)]); }
+const RowLayout& LayoutOf(bool dual, bool current) {
+  if (current) return dual ? kCurrent620 : kCurrent600;
+  return dual ? kOlder620 : kOlder600;
+}
+bool NamesCurrentLayout(const plat::Json& head) {
+  return ALL_JsonGetString(head, "schema_version") == kCurrentLayoutVersion;
+}
+
+double Num(const plat::Json& row, int k) { return NumberCell(row[static_cast<size_t>(k)]); }
+int64_t Int(const plat::Json& row, int k) { return IntegerCell(row[static_cast<size_t>(k)]); }
+
+// The rows of a file in one layout, read before the file is accepted: only the
+// columns the layout has.
+struct LoadedRows {
+  const RowLayout* layout = nullptr;
+  bool ok = true;   // every row had the cells of the layout
+  PkmRecordCopy rows;
+
+  void Reserve(size_t n) {
+    const auto reserve = [n](int k, auto& column) {
+      if (k >= 0) column.reserve(n);
+    };
+    const RowLayout& l = *layout;
+    reserve(l.ch1, rows.ch1);
+    reserve(l.ch2, rows.ch2);
+    reserve(l.range1, rows.range1);
+    reserve(l.range2, rows.range2);
+    reserve(l.stable1, rows.stable1);
+    reserve(l.stable2, rows.stable2);
+    reserve(l.over1, rows.over1);
+    reserve(l.over2, rows.over2);
+    reserve(l.short1, rows.short1);
+    reserve(l.short2, rows.short2);
+    reserve(l.time, rows.timeMs);
+  }
+  void Take(const plat::Json& row) {
+    if (!ok) return;
+    if (row.size() < static_cast<size_t>(layout->cells)) {
+      ok = false;
+      rows = PkmRecordCopy{};
+      return;
+    }
+    const RowLayout& l = *layout;
+    const auto real = [&row](int k, std::vector<double>& column) {
+      if (k >= 0) column.push_back(Num(row, k));
+    };
+    const auto integer = [&row](int k, std::vector<int64_t>& column) {
+      if (k >= 0) column.push_back(Int(row, k));
+    };
+    real(l.ch1, rows.ch1);
+    real(l.ch2, rows.ch2);
+    real(l.range1, rows.range1);
+    real(l.range2, rows.range2);
+    integer(l.stable1, rows.stable1);
+    integer(l.stable2, rows.stable2);
+    integer(l.over1, rows.over1);
+    integer(l.over2, rows.over2);
+    integer(l.short1, rows.short1);
+    integer(l.short2, rows.short2);
+    integer(l.time, rows.timeMs);
+  }
+};
+
+// Reads the file with the rows in the current layout (true), the older one (false)
+// or, unset, the one the members before the rows name. A row that fits neither
+// layout is damaged.
+int64_t ReadRows(std::string_view path, bool dual, std::optional<bool> current, SessionFileHead& head,
+                 LoadedRows& loaded) {
+  const RowLayout& older = LayoutOf(dual, false);
+  const auto acceptRow = [&](int64_t index, const plat::Json& row) {
+    if (index == 0) {
+      loaded.layout = &LayoutOf(dual, current ? *current : NamesCurrentLayout(head.doc));
+      const int64_t total = ALL_JsonGetInteger(head.doc, "total_samples");
+      loaded.Reserve(static_cast<size_t>(std::clamp<int64_t>(total, 0, kPkmRecordMax)));
+    }
+    if (!row.is_array()) return false;
+    loaded.Take(row);
+    return row.size() >= static_cast<size_t>(older.cells);
+  };
+  return ALL_ReadSessionFile(path, head, acceptRow);
+}
 
 void Report(const char* code, const std::string& text) { ALL_Report("warning", code, text); }
 
@@ -104,12 +168,6 @@ bool SegmentInside(const SessionSegment& s, int64_t total) {
 
 }  // namespace
 
-PkmRecordView PkmRecordCopy::View() const {
-  return {ch1.data(),     ch2.data(),     range1.data(), range2.data(), stable1.data(), stable2.data(),
-          over1.data(),   over2.data(),   short1.data(), short2.data(), timeMs.data(),
-          static_cast<int64_t>(ch1.size())};
-}
-
 PkmRecordView PKM_LiveRecord(int64_t count) {
   return {PKM_SampleCh1,          PKM_SampleCh2,          PKM_SampleRangeCh1,  PKM_SampleRangeCh2,
           PKM_SampleStableCh1,    PKM_SampleStableCh2,    PKM_SampleOverrangeCh1,
@@ -117,21 +175,11 @@ PkmRecordView PKM_LiveRecord(int64_t count) {
           std::clamp<int64_t>(count, 0, kPkmRecordMax)};
 }
 
-PkmRecordCopy PKM_CopyRecord(int64_t count) {
-  const int64_t n = std::clamp<int64_t>(count, 0, kPkmRecordMax);
-  PkmRecordCopy c;
-  c.ch1 = Head(PKM_SampleCh1, n);
-  c.ch2 = Head(PKM_SampleCh2, n);
-  c.range1 = Head(PKM_SampleRangeCh1, n);
-  c.range2 = Head(PKM_SampleRangeCh2, n);
-  c.stable1 = Head(PKM_SampleStableCh1, n);
-  c.stable2 = Head(PKM_SampleStableCh2, n);
-  c.over1 = Head(PKM_SampleOverrangeCh1, n);
-  c.over2 = Head(PKM_SampleOverrangeCh2, n);
-  c.short1 = Head(PKM_SampleShortCh1, n);
-  c.short2 = Head(PKM_SampleShortCh2, n);
-  c.timeMs = Head(PKM_SampleTimeMs, n);
-  return c;
+PkmRecordView PKM_BlocksRecord(const PkmRecordBlocks& b, int64_t count) {
+  return {b.ch1.As<double>(),     b.ch2.As<double>(),     b.range1.As<double>(), b.range2.As<double>(),
+          b.stable1.As<int64_t>(), b.stable2.As<int64_t>(), b.over1.As<int64_t>(),  b.over2.As<int64_t>(),
+          b.short1.As<int64_t>(), b.short2.As<int64_t>(), b.timeMs.As<int64_t>(),
+          std::clamp<int64_t>(count, 0, kPkmRecordMax)};
 }
 
 PkmSessionSettings PKM_TakeSessionSettings() {
@@ -225,58 +273,26 @@ int64_t PKM_LoadSessionJson(std::string_view path) {
     return 0;
   }
   const bool dual = Dual();
-  // The layout needs the schema version, which the reader knows only at the end: both
-  // candidate layouts are read and the one the file names is kept.
-  LoadedRows current;
-  LoadedRows older;
-  bool currentOk = true;
-  bool olderOk = true;
-  const RowLayout& cl = dual ? kCurrent620 : kCurrent600;
-  const RowLayout& ol = dual ? kOlder620 : kOlder600;
-  const auto take = [](const plat::Json& row, const RowLayout& l, PkmRecordCopy& r) {
-    r.ch1.push_back(Num(row, l.ch1));
-    r.ch2.push_back(Num(row, l.ch2));
-    r.range1.push_back(Num(row, l.range1));
-    r.range2.push_back(Num(row, l.range2));
-    r.stable1.push_back(Int(row, l.stable1));
-    r.stable2.push_back(Int(row, l.stable2));
-    r.over1.push_back(Int(row, l.over1));
-    r.over2.push_back(Int(row, l.over2));
-    r.short1.push_back(Int(row, l.short1));
-    r.short2.push_back(Int(row, l.short2));
-    r.timeMs.push_back(Int(row, l.time));
-  };
+  // The rows are kept in the layout the members before them name; a file whose whole
+  // head names the other one is read once more.
   SessionFileHead head;
-  const auto acceptRow = [&](int64_t, const plat::Json& row) {
-    if (!row.is_array()) return false;
-    const size_t cells = row.size();
-    if (currentOk) {
-      if (cells >= static_cast<size_t>(cl.cells)) {
-        take(row, cl, current.rows);
-      } else {
-        currentOk = false;
-        current = LoadedRows{};
-      }
-    }
-    if (olderOk) {
-      if (cells >= static_cast<size_t>(ol.cells)) {
-        take(row, ol, older.rows);
-      } else {
-        olderOk = false;
-        older = LoadedRows{};
-      }
-    }
-    return currentOk || olderOk;
-  };
-  if (ALL_ReadSessionFile(path, head, acceptRow) != 1) {
+  LoadedRows loaded;
+  int64_t read = ReadRows(path, dual, std::nullopt, head, loaded);
+  bool currentLayout = NamesCurrentLayout(head.doc);
+  if (read == 1 && loaded.layout != &LayoutOf(dual, currentLayout)) {
+    loaded = LoadedRows{};
+    read = ReadRows(path, dual, currentLayout, head, loaded);
+    currentLayout = NamesCurrentLayout(head.doc);
+  }
+  if (read != 1) {
     Report(kLoadCode, head.refusal.empty() ? "Failed to load session file." : head.refusal);
     return 0;
   }
-  const bool currentLayout = ALL_JsonGetString(head.doc, "schema_version") == "1.0";
   const int64_t total = head.totalSamples;
   const auto n = static_cast<size_t>(total);
-  PkmRecordCopy& rows = currentLayout ? current.rows : older.rows;
-  if (!(currentLayout ? currentOk : olderOk) || rows.ch1.size() < n) {
+  const PkmRecordCopy& rows = loaded.rows;
+  // (A file changed between two reads may still disagree with itself.)
+  if (!loaded.ok || loaded.layout != &LayoutOf(dual, currentLayout) || rows.ch1.size() < n) {
     Report(kLoadCode, "Damaged session file (samples or segments).");
     return 0;
   }

@@ -8,8 +8,9 @@
 #include <vector>
 
 #include "common/experiment_files.h"
+#include "picoammeter/pkm_state.h"
 
-// The record's arrays for writing: the live record or a copy of it.
+// The record's arrays for writing: the live record or the blocks a split took over.
 struct PkmRecordView {
   const double* ch1 = nullptr;
   const double* ch2 = nullptr;
@@ -25,18 +26,18 @@ struct PkmRecordView {
   int64_t count = 0;
 };
 
-// A copy of the first `count` samples of the record, owned.
+// Samples of the record held apart from it, owned.
 struct PkmRecordCopy {
   std::vector<double> ch1, ch2, range1, range2;
   std::vector<int64_t> stable1, stable2, over1, over2, short1, short2, timeMs;
-  PkmRecordView View() const;
 };
 
 // The live record's first count samples (count kept within 0 .. kPkmRecordMax).
 // Main thread.
 PkmRecordView PKM_LiveRecord(int64_t count);
-// A copy of them. Main thread.
-PkmRecordCopy PKM_CopyRecord(int64_t count);
+// The first count samples of blocks taken from the record (the same limits). The
+// thread that owns the blocks.
+PkmRecordView PKM_BlocksRecord(const PkmRecordBlocks& blocks, int64_t count);
 
 // The settings a session file carries, as they are when it is saved.
 struct PkmSessionSettings {

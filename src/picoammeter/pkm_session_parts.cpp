@@ -2,7 +2,7 @@
 #include "picoammeter/pkm_session_parts.h"
 
 #include <condition_variable>
-#include <deque>
+#include <list>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -19,12 +19,14 @@ struct QueuedPart {
   PkmSessionPart part;
   std::string previous;    // the part before it, linked to it once both are written
   std::string next;        // the part after it, when that one was written first
+  std::string nextLinked;  // the `next` the worker links once this part is written
   bool reported = false;   // a failure was shown once
 };
 
 // Main thread: the parts not yet on disk, oldest first; the front one is being
-// written while gWorker runs.
-std::deque<QueuedPart> gQueue;
+// written while gWorker runs, which reads it and releases its samples when they are
+// on disk (a list: a part queued meanwhile leaves it in place).
+std::list<QueuedPart> gQueue;
 int64_t gLastAttemptMs = 0;
 bool gEverAttempted = false;
 
@@ -37,6 +39,17 @@ int64_t gResult = 0;
 
 bool Busy() { return gWorker.joinable(); }
 
+bool Queued(const std::string& path) {
+  for (const QueuedPart& q : gQueue) {
+    if (q.part.path == path) return true;
+  }
+  return false;
+}
+
+// Writes the front part on the worker, which also makes its links once it is on disk
+// (each rewrites a whole part, seconds for a full one): from the part before it when
+// that one is on disk already, and to the part after it when that one was written
+// first.
 void Start() {
   QueuedPart& q = gQueue.front();
   {
@@ -46,9 +59,17 @@ void Start() {
   }
   gLastAttemptMs = plat::ElapsedMs();
   gEverAttempted = true;
-  const PkmSessionPart* part = &q.part;   // a deque keeps its front in place
-  gWorker = std::thread([part] {
-    const int64_t result = PKM_WriteSessionFile(part->path, part->head, part->settings, part->record.View());
+  std::string linkFrom = q.previous.empty() || Queued(q.previous) ? std::string() : q.previous;
+  q.nextLinked = q.next;
+  PkmSessionPart* part = &q.part;
+  gWorker = std::thread([part, linkFrom = std::move(linkFrom), linkTo = q.nextLinked] {
+    const int64_t result =
+        PKM_WriteSessionFile(part->path, part->head, part->settings, PKM_BlocksRecord(part->blocks, part->count));
+    if (result == 1) {
+      part->blocks = PkmRecordBlocks{};   // given back here, not on the main thread
+      if (!linkFrom.empty()) ALL_SetSessionContinuedIn(linkFrom, part->path);
+      if (!linkTo.empty()) ALL_SetSessionContinuedIn(part->path, linkTo);
+    }
     std::lock_guard<std::mutex> hold(gMutex);
     gResult = result;
     gDone = true;
@@ -71,21 +92,16 @@ void Finish() {
       ALL_ReportSaveFailure("PKM_RecordSample", q.part.path);
     }
     // Tried again later, after the parts behind it.
-    gQueue.push_back(std::move(q));
-    gQueue.pop_front();
+    gQueue.splice(gQueue.end(), gQueue, gQueue.begin());
     return;
   }
   ALL_WriteLog("PKM: session part written: " + q.part.path);
-  // The part before it may be on disk already (not queued): then it names this one.
-  bool previousQueued = false;
+  // A part before it that still waits for its retry names this one once written.
   for (QueuedPart& other : gQueue) {
-    if (&other != &q && other.part.path == q.previous) {
-      other.next = q.part.path;
-      previousQueued = true;
-    }
+    if (&other != &q && other.part.path == q.previous) other.next = q.part.path;
   }
-  if (!q.previous.empty() && !previousQueued) ALL_SetSessionContinuedIn(q.previous, q.part.path);
-  if (!q.next.empty()) ALL_SetSessionContinuedIn(q.part.path, q.next);
+  // A following part noted while this one was written.
+  if (!q.next.empty() && q.next != q.nextLinked) ALL_SetSessionContinuedIn(q.part.path, q.next);
   gQueue.pop_front();
   ALL_ScanSessionFiles();
 }

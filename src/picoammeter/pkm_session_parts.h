@@ -1,8 +1,9 @@
 // The part writer of split recordings: a recording that reaches its split size hands
-// a copy of its record to a worker thread and goes on at once, so that no sample is
-// missed while seconds of rows are written. The main thread links each part into the
-// one before it once both are on disk, refreshes the session list and reports a part
-// that could not be written; such a part is kept and tried again every 10 s.
+// its full record to a worker thread and goes on at once in fresh storage, so that no
+// sample is missed while seconds of rows are written. Each part is linked into the one
+// before it once both are on disk (by the worker, which rewrites the older part); the
+// main thread refreshes the session list and reports a part that could not be
+// written; such a part is kept and tried again every 10 s.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -12,12 +13,14 @@
 #include "picoammeter/pkm_session_files.h"
 
 // One part to write: its path, the values of its head and settings as they were at the
-// split, and its samples.
+// split, and its samples: the first `count` of the record's blocks, which the part
+// owns until it is written.
 struct PkmSessionPart {
   std::string path;
   SessionFileState head;
   PkmSessionSettings settings;
-  PkmRecordCopy record;
+  PkmRecordBlocks blocks;
+  int64_t count = 0;
 };
 
 // Queues a part; `previous` is the path of the part before it in the chain (empty for

@@ -2,6 +2,7 @@
 #include "picoammeter/pkm_state.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "picoammeter/calibration/pkm_cal_state.h"
 #include "picoammeter/calibration/pkm_download.h"
@@ -68,28 +69,52 @@ int64_t PKM_AutoRangeCountCh1, PKM_AutoRangeCountCh2, PKM_Ch1AutoRangeCount, PKM
 
 std::string PKM_Ch1StabilityText, PKM_Ch2StabilityText, PKM_Ch1OverloadText, PKM_Ch2OverloadText;
 int64_t PKM_Ch1StableThreshold, PKM_Ch2StableThreshold;
+double *PKM_SampleCh1, *PKM_SampleCh2, *PKM_SampleRangeCh1, *PKM_SampleRangeCh2;
+int64_t *PKM_SampleStableCh1, *PKM_SampleStableCh2, *PKM_SampleOverrangeCh1, *PKM_SampleOverrangeCh2;
+int64_t *PKM_SampleShortCh1, *PKM_SampleShortCh2, *PKM_SampleTimeMs;
+
 namespace {
 
-// Zero pages the system hands out untouched, so the record costs memory only as it
-// fills (platform/large_block.h).
-template <typename T>
-T* RecordArray() {
-  return static_cast<T*>(plat::MapZeroedBlock(static_cast<size_t>(kPkmRecordSlots) * sizeof(T)));
+// Main thread: the blocks the arrays above point to.
+PkmRecordBlocks gRecordBlocks;
+
+PkmRecordBlocks FreshBlocks() {
+  const auto block = [](size_t entry) { return plat::ZeroedBlock(static_cast<size_t>(kPkmRecordSlots) * entry); };
+  constexpr size_t kReal = sizeof(double);
+  constexpr size_t kInt = sizeof(int64_t);
+  return {block(kReal), block(kReal), block(kReal), block(kReal), block(kInt), block(kInt),
+          block(kInt),  block(kInt),  block(kInt),  block(kInt),  block(kInt)};
 }
+
+void PointArrays() {
+  const PkmRecordBlocks& b = gRecordBlocks;
+  PKM_SampleCh1 = b.ch1.As<double>();
+  PKM_SampleCh2 = b.ch2.As<double>();
+  PKM_SampleRangeCh1 = b.range1.As<double>();
+  PKM_SampleRangeCh2 = b.range2.As<double>();
+  PKM_SampleStableCh1 = b.stable1.As<int64_t>();
+  PKM_SampleStableCh2 = b.stable2.As<int64_t>();
+  PKM_SampleOverrangeCh1 = b.over1.As<int64_t>();
+  PKM_SampleOverrangeCh2 = b.over2.As<int64_t>();
+  PKM_SampleShortCh1 = b.short1.As<int64_t>();
+  PKM_SampleShortCh2 = b.short2.As<int64_t>();
+  PKM_SampleTimeMs = b.timeMs.As<int64_t>();
+}
+
+// The record exists from start-up on.
+[[maybe_unused]] const bool gRecordMapped = [] {
+  gRecordBlocks = FreshBlocks();
+  PointArrays();
+  return true;
+}();
 
 }  // namespace
 
-double* const PKM_SampleCh1 = RecordArray<double>();
-double* const PKM_SampleCh2 = RecordArray<double>();
-double* const PKM_SampleRangeCh1 = RecordArray<double>();
-double* const PKM_SampleRangeCh2 = RecordArray<double>();
-int64_t* const PKM_SampleStableCh1 = RecordArray<int64_t>();
-int64_t* const PKM_SampleStableCh2 = RecordArray<int64_t>();
-int64_t* const PKM_SampleOverrangeCh1 = RecordArray<int64_t>();
-int64_t* const PKM_SampleOverrangeCh2 = RecordArray<int64_t>();
-int64_t* const PKM_SampleShortCh1 = RecordArray<int64_t>();
-int64_t* const PKM_SampleShortCh2 = RecordArray<int64_t>();
-int64_t* const PKM_SampleTimeMs = RecordArray<int64_t>();
+PkmRecordBlocks PKM_TakeRecordBlocks() {
+  PkmRecordBlocks full = std::exchange(gRecordBlocks, FreshBlocks());
+  PointArrays();
+  return full;
+}
 
 int64_t PKM_OverviewSelectionStart = -1;
 

@@ -13,6 +13,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/large_block.h"
+
 constexpr int64_t kPkmRangeCount = 8;        // range indices 0 (200 pA) .. 7 (2 mA)
 constexpr int64_t kPkmRingEntries = 64;      // averaging rings, entries 0..63
 constexpr int64_t kPkmMaxAveraging = 64;     // the largest averaging count
@@ -174,24 +176,35 @@ struct PkmSample {
   int64_t timeMs = 0;                            // local time counted as UTC, ms
 };
 
-// --- the record (main thread; a split's copy goes to the part writer): the samples
-// of the running or loaded recording, index = sample number - 1, kPkmRecordSlots
-// entries each, allocated once at start-up (untouched pages cost no memory);
-// SessionSampleCount (common_state.h) entries are in use.
+// --- the record (main thread): the samples of the running or loaded recording, index =
+// sample number - 1, kPkmRecordSlots entries each in zero-filled blocks whose
+// untouched pages cost no memory; SessionSampleCount (common_state.h) entries are in
+// use. A split hands the full blocks to the part writer and points the arrays to
+// fresh ones (PKM_TakeRecordBlocks).
 
 constexpr int64_t kPkmRecordSlots = 1000001;
 constexpr int64_t kPkmRecordMax = 1000000;       // a recording splits when it holds this many
-extern double* const PKM_SampleCh1;              // null-corrected current, A
-extern double* const PKM_SampleCh2;
-extern double* const PKM_SampleRangeCh1;         // range full scale, A
-extern double* const PKM_SampleRangeCh2;
-extern int64_t* const PKM_SampleStableCh1;       // 1 = |rate of change| below 0.001
-extern int64_t* const PKM_SampleStableCh2;
-extern int64_t* const PKM_SampleOverrangeCh1;    // 1 = over range
-extern int64_t* const PKM_SampleOverrangeCh2;
-extern int64_t* const PKM_SampleShortCh1;        // 1 = input short engaged
-extern int64_t* const PKM_SampleShortCh2;
-extern int64_t* const PKM_SampleTimeMs;          // packet time stamp, ms
+extern double* PKM_SampleCh1;                    // null-corrected current, A
+extern double* PKM_SampleCh2;
+extern double* PKM_SampleRangeCh1;               // range full scale, A
+extern double* PKM_SampleRangeCh2;
+extern int64_t* PKM_SampleStableCh1;             // 1 = |rate of change| below 0.001
+extern int64_t* PKM_SampleStableCh2;
+extern int64_t* PKM_SampleOverrangeCh1;          // 1 = over range
+extern int64_t* PKM_SampleOverrangeCh2;
+extern int64_t* PKM_SampleShortCh1;              // 1 = input short engaged
+extern int64_t* PKM_SampleShortCh2;
+extern int64_t* PKM_SampleTimeMs;                // packet time stamp, ms
+
+// The blocks behind the record's arrays, in the order above.
+struct PkmRecordBlocks {
+  plat::ZeroedBlock ch1, ch2, range1, range2, stable1, stable2, over1, over2, short1, short2, timeMs;
+};
+
+// Hands over the blocks the record's arrays point to and points the arrays to fresh
+// zero-filled ones, so that a full record goes to another owner without a copy.
+// Failure to map: std::bad_alloc, the record as it was. Main thread.
+PkmRecordBlocks PKM_TakeRecordBlocks();
 
 // --- strip-chart window (main thread): first sample of the window that the overview
 // strip's markers chose, or -1 to follow the newest sample; initial -1.

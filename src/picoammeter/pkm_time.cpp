@@ -18,11 +18,24 @@ int64_t PKM_StampUtcSeconds(int64_t stampMs) {
 }
 
 std::string PKM_UtcTimeCell(int64_t stampMs) {
-  const int64_t ms = stampMs - PKM_StampSeconds(stampMs) * 1000;
-  char tail[16];
-  std::snprintf(tail, sizeof tail, ".%03lldZ", static_cast<long long>(ms));
-  return plat::FormatDate("%yyyy-%mm-%ddT%hh:%ii:%ss", plat::CivilFromSeconds(PKM_StampUtcSeconds(stampMs))) +
-         tail;
+  std::string cell;
+  PkmUtcTimeCells().Append(cell, stampMs);
+  return cell;
+}
+
+void PkmUtcTimeCells::Append(std::string& out, int64_t stampMs) {
+  const int64_t second = PKM_StampSeconds(stampMs);
+  if (!any_ || second != second_) {
+    // The time-zone rules are asked once per second of stamps.
+    dateTime_ = plat::FormatDate("%yyyy-%mm-%ddT%hh:%ii:%ss", plat::CivilFromSeconds(PKM_StampUtcSeconds(stampMs)));
+    second_ = second;
+    any_ = true;
+  }
+  const auto ms = static_cast<int>(stampMs - second * 1000);   // 0 .. 999
+  const char tail[] = {'.', static_cast<char>('0' + ms / 100), static_cast<char>('0' + ms / 10 % 10),
+                       static_cast<char>('0' + ms % 10), 'Z'};
+  out += dateTime_;
+  out.append(tail, sizeof tail);
 }
 
 std::string PKM_TimeOfDay(int64_t seconds) {

@@ -16,6 +16,18 @@ int64_t PKM_StampUtcSeconds(int64_t stampMs);
 // UTC, e.g. "2025-03-04T05:06:07.045Z". Any thread.
 std::string PKM_UtcTimeCell(int64_t stampMs);
 
+// The same cells for many stamps in turn (a file's rows): the date and time of each
+// second are worked out once while the stamps stay in it. One thread per object.
+class PkmUtcTimeCells {
+ public:
+  void Append(std::string& out, int64_t stampMs);
+
+ private:
+  bool any_ = false;
+  int64_t second_ = 0;     // local seconds of the text below
+  std::string dateTime_;   // "%yyyy-%mm-%ddT%hh:%ii:%ss" in true UTC
+};
+
 // "%hh:%ii:%ss" of a count of seconds since 1970 taken as it stands. Pure.
 std::string PKM_TimeOfDay(int64_t seconds);
 

@@ -22,4 +22,28 @@ Array& LargeArray() {
   return *static_cast<Array*>(MapZeroedBlock(sizeof(Array)));
 }
 
+// A zero-filled block mapped as above but owned: moved, never copied, and given back to
+// the system when its owner goes (for storage handed from one owner to the next, such
+// as a full record passed to the thread that writes it). An empty block (default or
+// moved from) holds nothing. Failure to map: std::bad_alloc. One owner at a time.
+class ZeroedBlock {
+ public:
+  ZeroedBlock() = default;
+  explicit ZeroedBlock(std::size_t bytes);
+  ~ZeroedBlock();
+  ZeroedBlock(ZeroedBlock&& other) noexcept;
+  ZeroedBlock& operator=(ZeroedBlock&& other) noexcept;
+  ZeroedBlock(const ZeroedBlock&) = delete;
+  ZeroedBlock& operator=(const ZeroedBlock&) = delete;
+
+  template <typename T>
+  T* As() const {
+    return static_cast<T*>(data_);
+  }
+
+ private:
+  void* data_ = nullptr;
+  std::size_t bytes_ = 0;
+};
+
 }  // namespace plat

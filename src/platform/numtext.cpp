@@ -136,15 +136,29 @@ int64_t ScanInteger(std::string_view s, size_t& length, bool& overflow) {
   return -acc;
 }
 
-std::string ToCharsText(double value, std::chars_format format, int precision) {
+// Appends the to_chars text of the value. General and scientific forms of an ordinary
+// precision fit a buffer on the stack; the rest (fixed forms up to 309 integer digits,
+// huge precisions) a buffer of the size they may need.
+void AppendToChars(std::string& out, double value, std::chars_format format, int precision) {
   if (precision < 0) precision = kDefaultPrecision;
   if (precision > kMaxPrecision) precision = kMaxPrecision;
+  char small[128];
+  auto res = std::to_chars(small, small + sizeof small, value, format, precision);
+  if (res.ec == std::errc()) {
+    out.append(small, res.ptr);
+    return;
+  }
   // Fixed form of DBL_MAX has 309 integer digits; sign, point and the decimals on top.
   std::string buf(static_cast<size_t>(precision) + 330, '\0');
-  auto res = std::to_chars(buf.data(), buf.data() + buf.size(), value, format, precision);
-  if (res.ec != std::errc()) return std::string();
-  buf.resize(static_cast<size_t>(res.ptr - buf.data()));
-  return buf;
+  res = std::to_chars(buf.data(), buf.data() + buf.size(), value, format, precision);
+  if (res.ec != std::errc()) return;
+  out.append(buf.data(), res.ptr);
+}
+
+std::string ToCharsText(double value, std::chars_format format, int precision) {
+  std::string text;
+  AppendToChars(text, value, format, precision);
+  return text;
 }
 
 }  // namespace
@@ -191,9 +205,23 @@ std::string FormatScientific(double value, int decimals) {
 }
 
 std::string FormatInt(int64_t value) {
+  std::string text;
+  AppendInt(text, value);
+  return text;
+}
+
+void AppendGeneral(std::string& out, double value, int precision) {
+  AppendToChars(out, value, std::chars_format::general, precision);
+}
+
+void AppendScientific(std::string& out, double value, int decimals) {
+  AppendToChars(out, value, std::chars_format::scientific, decimals);
+}
+
+void AppendInt(std::string& out, int64_t value) {
   char buf[24];
   auto res = std::to_chars(buf, buf + sizeof buf, value);
-  return std::string(buf, res.ptr);
+  out.append(buf, res.ptr);
 }
 
 }  // namespace plat

@@ -26,4 +26,10 @@ std::string FormatGeneral(double value, int precision);  // like "%.*g"
 std::string FormatScientific(double value, int decimals);
 std::string FormatInt(int64_t value);
 
+// The same texts appended to `out`, for writers of many numbers: no allocation beyond
+// the growth of `out`.
+void AppendGeneral(std::string& out, double value, int precision);
+void AppendScientific(std::string& out, double value, int decimals);
+void AppendInt(std::string& out, int64_t value);
+
 }  // namespace plat

@@ -241,6 +241,9 @@ TEST_F(PwxFilesTest, AMillionSamplesSplitIntoLinkedParts) {
     PWX70_RecordStep();
   }
   EXPECT_EQ(SessionSampleCount, 4);
+  // The first part's writer is done before the Stop: a checked build under load can take
+  // longer than the Stop's bounded wait to write a million samples.
+  ASSERT_TRUE(WaitFor([] { return PWX_FinishPartWrite(); }, 100000));
   now_ += 1000;   // the part name of the Stop differs by its time
   ALL_PressRecordRunStop(kPwx70CommandProfile);
   EXPECT_EQ(IsRecording, 0);

@@ -40,6 +40,9 @@ struct StatusText {
   std::string shown;
 };
 StatusText gSamples, gLastFile, gHttp;
+int64_t gLastNumber;      // the sample number shown last
+std::string gLastError;   // the push result shown last
+int64_t gLastStatus;
 
 const IntervalUnit& CurrentUnit() { return kUnits[intervalMode == 1 ? 1 : 0]; }
 
@@ -90,6 +93,8 @@ void BuildPage() {
   AddStatus(gSamples, 408, 168, "Samples streamed:", 192, 360);
   AddStatus(gLastFile, 432, 144, "Last CSV file:", 168, 720);
   AddStatus(gHttp, 456, 168, "HTTP last status:", 192, 480);
+  gLastError.clear();
+  gLastStatus = 0;
 }
 
 void ChooseDirectory() {
@@ -142,23 +147,27 @@ void HandleEvent(int64_t control) {
 }
 
 void Show(StatusText& status, std::string text) {
-  if (status.gadget == 0 || text == status.shown) return;
+  if (status.gadget == 0) return;
   plat::SetGadgetText(status.gadget, text);
   status.shown = std::move(text);
 }
 
+// Runs on every pass of the window's loop: a text is made and set only when what it
+// shows has changed.
 void Refresh() {
-  std::string error;
-  int64_t status = 0;
-  {
-    // The push thread replaces the result as a whole under this lock.
-    std::lock_guard<std::mutex> lock(PayloadMutex);
-    error = PipelineHttpError;
-    status = PipelineHttpStatus;
+  if (PipelineSampleNumber != gLastNumber || gSamples.shown.empty()) {
+    gLastNumber = PipelineSampleNumber;
+    Show(gSamples, std::to_string(gLastNumber));
   }
-  Show(gSamples, std::to_string(PipelineSampleNumber));
-  Show(gLastFile, LastStreamCsvFile);
-  Show(gHttp, ALL_StreamHttpStatusText(error, status));
+  if (LastStreamCsvFile != gLastFile.shown) Show(gLastFile, LastStreamCsvFile);
+  {
+    // The push thread replaces the result as a whole under this lock: one whole copy.
+    std::lock_guard<std::mutex> lock(PayloadMutex);
+    if (PipelineHttpError == gLastError && PipelineHttpStatus == gLastStatus && !gHttp.shown.empty()) return;
+    gLastError = PipelineHttpError;
+    gLastStatus = PipelineHttpStatus;
+  }
+  Show(gHttp, ALL_StreamHttpStatusText(gLastError, gLastStatus));
 }
 
 }  // namespace

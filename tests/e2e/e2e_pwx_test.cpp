@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/json.h"
 #include "sim/pwx_peer.h"
+#include "support/on_screen.h"
 #include "support/program_folder.h"
 #include "support/program_process.h"
 #include "support/x_session.h"
@@ -28,14 +29,9 @@ using testsupport::XWindowPlace;
 
 constexpr int64_t kCom = 11;
 
+// Where the main window's hit area id is on the screen.
 bool OnScreen(XSession& x, ProgramProcess& program, int64_t id, int* sx, int* sy) {
-  XWindowPlace main;
-  int hx = 0, hy = 0, top = 0;
-  if (!program.WhereHit(kMainWindow, id, 20000, &hx, &hy, &top)) return false;
-  if (!x.FindWindow(program.Pid(), "", 20000, &main)) return false;
-  *sx = main.x + hx;
-  *sy = main.y + top + hy;
-  return true;
+  return testsupport::OnScreen(x, program, kMainWindow, id, sx, sy);
 }
 
 TEST(EndToEndUnderX, PowerAnalyserRecordingIsSavedAtTheStop) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "signature/sgx_hit_ids.h"
+#include "support/on_screen.h"
 #include "support/program_folder.h"
 #include "support/program_process.h"
 #include "support/wait.h"
@@ -32,7 +33,7 @@ struct Place {
 };
 
 bool HitCentre(ProgramProcess& program, int64_t id, Place* at, int* top) {
-  return program.WhereHit(kMainWindow, id, 20000, &at->x, &at->y, top);
+  return program.WhereHit(kMainWindow, id, testsupport::kFirstFrameWaitMs, &at->x, &at->y, top);
 }
 
 bool Red(uint32_t rgb) {
@@ -61,7 +62,7 @@ TEST(EndToEndSignature, ConnectShowsTheLiveSignatureAndPlusRaisesTheAmplitude) {
   int top = 0;
   Place connect;
   ASSERT_TRUE(HitCentre(program, kConnect, &connect, &top)) << program.Diagnostics();
-  ASSERT_TRUE(x.FindWindow(program.Pid(), "", 20000, &main));
+  ASSERT_TRUE(x.FindWindow(program.Pid(), "", testsupport::kFirstFrameWaitMs, &main));
   x.Click(main.x + connect.x, main.y + top + connect.y);
   ASSERT_TRUE(program.WaitForStatus("Connected", 20000)) << program.Diagnostics();
   ASSERT_TRUE(WaitFor([&] { return testsupport::ReadAll(registers) == "6=1000\n"; }, 20000))

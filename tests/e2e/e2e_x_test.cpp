@@ -11,6 +11,7 @@
 #include "graph/hit_ids.h"
 #include "platform/files.h"
 #include "sim/trx_sim.h"
+#include "support/on_screen.h"
 #include "support/program_folder.h"
 #include "support/program_process.h"
 #include "support/x_session.h"
@@ -26,16 +27,9 @@ using testsupport::XWindowPlace;
 constexpr int64_t kMainWindow = 26;
 constexpr int64_t kCom = 9;
 
-// The screen position of the centre of a hit id's rectangle in the main window, found
-// anew for each click (the window grows to its minimum size after it is shown).
+// Where the main window's hit area id is on the screen.
 bool OnScreen(XSession& x, ProgramProcess& program, int64_t id, int* sx, int* sy) {
-  XWindowPlace main;
-  int hx = 0, hy = 0, top = 0;
-  if (!program.WhereHit(kMainWindow, id, 20000, &hx, &hy, &top)) return false;
-  if (!x.FindWindow(program.Pid(), "", 20000, &main)) return false;
-  *sx = main.x + hx;
-  *sy = main.y + top + hy;
-  return true;
+  return testsupport::OnScreen(x, program, kMainWindow, id, sx, sy);
 }
 
 std::string Press(int64_t id) { return "remote: press " + std::to_string(id) + "\n"; }

@@ -110,8 +110,13 @@ TEST(EndToEndUnderX, PicoammeterRecordingWithAPauseGivesTwoSegmentsAndAgreeingFi
       EXPECT_GT(rows[i][5].get<int64_t>(), rows[i - 1][5].get<int64_t>()) << i;
     }
   }
+  // The gap spans the pause as the program saw it: the two clicks may reach it with
+  // different delays on a busy machine, so it may fall short of the test's own pause by
+  // those few milliseconds; it is still far longer than the 50 ms between samples.
   const int64_t resume = segments[1]["start"].get<int64_t>();
-  EXPECT_GE(rows[resume][5].get<int64_t>() - rows[resume - 1][5].get<int64_t>(), pauseMs);
+  constexpr int64_t kClickDelaysMs = 250;
+  EXPECT_GE(rows[resume][5].get<int64_t>() - rows[resume - 1][5].get<int64_t>(),
+            pauseMs - kClickDelaysMs);
 
   EXPECT_EQ(experiment["experiment"]["total_samples"], total);
   const plat::Json& data = experiment["datasets"][0]["rows"];

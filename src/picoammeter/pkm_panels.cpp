@@ -53,25 +53,11 @@ int I(int64_t v) { return static_cast<int>(v); }
 
 bool Dual() { return activeInstrument == "PKM620"; }
 
-bool Begin(const Area& a) {
-  const bool open = plat::StartDrawing(plat::ImageTarget(a.output));
-  IsDrawingStarted = 1;
-  RibbonCursorX = a.x;
-  RibbonCursorY = a.y;
-  RibbonRowHeight = 0;
-  return open;
-}
+bool Begin(const Area& a) { return ALL_BeginPanelDraw(a.output, a.x, a.y); }
 
-void End(bool open) {
-  IsDrawingStarted = 0;
-  if (open) plat::StopDrawing();
-}
+void End(bool open) { ALL_EndPanelDraw(open); }
 
-void NextRow(const Area& a) {
-  RibbonCursorX = a.x;
-  RibbonCursorY += RibbonRowHeight;
-  RibbonRowHeight = 0;
-}
+void NextRow(const Area& a) { ALL_NextPanelRow(a.x); }
 
 // A heading across the area; every heading but the first has a gap above it.
 void Heading(const Area& a, std::string_view text, int64_t ink, int64_t fill, bool first = false) {

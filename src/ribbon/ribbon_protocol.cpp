@@ -141,6 +141,26 @@ int64_t ALL_DrawPanelButton(int64_t output, const RibbonItem& at, int64_t areaWi
   return 0;
 }
 
+bool ALL_BeginPanelDraw(int64_t image, int64_t x, int64_t y) {
+  const bool opened = plat::StartDrawing(plat::ImageTarget(image));
+  IsDrawingStarted = 1;
+  RibbonCursorX = x;
+  RibbonCursorY = y;
+  RibbonRowHeight = 0;
+  return opened;
+}
+
+void ALL_EndPanelDraw(bool opened) {
+  IsDrawingStarted = 0;
+  if (opened) plat::StopDrawing();
+}
+
+void ALL_NextPanelRow(int64_t x) {
+  RibbonCursorX = x;
+  RibbonCursorY += RibbonRowHeight;
+  RibbonRowHeight = 0;
+}
+
 int64_t ALL_RunPanelModes(int64_t mode, int64_t output, const RibbonItem& at, int64_t areaWidth,
                           int64_t areaHeight, int64_t panelId, int64_t image,
                           std::string_view caption, int64_t textColour) {

@@ -59,6 +59,18 @@ int64_t ALL_DrawRibbonButton(int64_t output, int64_t x, int64_t y, int64_t width
 int64_t ALL_DrawToggleDot(int64_t output, int64_t x, int64_t y, int64_t flag,
                           int64_t offColour, int64_t hitId);
 
+// A panel's drawing pass: opens a pass on image (the shared drawers join it), marks
+// drawing as started and puts the flow cursor at (x, y) with an empty row. Returns
+// whether this call opened the pass, for ALL_EndPanelDraw. Main thread.
+bool ALL_BeginPanelDraw(int64_t image, int64_t x, int64_t y);
+
+// Ends a panel's pass begun by ALL_BeginPanelDraw; closes it only when `opened`.
+void ALL_EndPanelDraw(bool opened);
+
+// Moves the flow cursor to the start of the next row at x, below the tallest item of
+// the row just drawn. Main thread.
+void ALL_NextPanelRow(int64_t x);
+
 // A group heading as one flow item of width x height (it wraps to x on a new row when
 // the cursor lies right of x): the rectangle filled with fillColour and " " + text in
 // textColour, font 9, vertically centred. Raises RibbonRowHeight to its height; does

@@ -54,25 +54,11 @@ struct Area {
   int64_t image, x, y, w, h;
 };
 
-bool Begin(const Area& a) {
-  const bool open = plat::StartDrawing(plat::ImageTarget(a.image));
-  IsDrawingStarted = 1;
-  RibbonCursorX = a.x;
-  RibbonCursorY = a.y;
-  RibbonRowHeight = 0;
-  return open;
-}
+bool Begin(const Area& a) { return ALL_BeginPanelDraw(a.image, a.x, a.y); }
 
-void End(bool open) {
-  IsDrawingStarted = 0;
-  if (open) plat::StopDrawing();
-}
+void End(bool open) { ALL_EndPanelDraw(open); }
 
-void RowAdvance(const Area& a) {
-  RibbonCursorX = a.x;
-  RibbonCursorY += RibbonRowHeight;
-  RibbonRowHeight = 0;
-}
+void RowAdvance(const Area& a) { ALL_NextPanelRow(a.x); }
 
 void Heading(const Area& a, const std::string& text, int64_t ink, int64_t fill) {
   ALL_DrawRibbonGroupLabel(a.image, a.x, a.y, a.w, kHeadingHeight, text, ink, fill);

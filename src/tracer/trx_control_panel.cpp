@@ -73,19 +73,9 @@ RibbonButtonProcedure* const kToolsDeviceRows[3][6] = {
 
 // Opens the panel's pass (the shared drawers join it) and puts the flow cursor at the
 // area's top left. Returns whether this call opened a pass.
-bool Begin(const Area& a) {
-  const bool open = plat::StartDrawing(plat::ImageTarget(a.output));
-  IsDrawingStarted = 1;
-  RibbonCursorX = a.x;
-  RibbonCursorY = a.y;
-  RibbonRowHeight = 0;
-  return open;
-}
+bool Begin(const Area& a) { return ALL_BeginPanelDraw(a.output, a.x, a.y); }
 
-void End(bool open) {
-  IsDrawingStarted = 0;
-  if (open) plat::StopDrawing();
-}
+void End(bool open) { ALL_EndPanelDraw(open); }
 
 // A heading at the flow cursor, as wide as the area.
 void Heading(const Area& a, std::string_view text, int64_t ink, int64_t fill) {

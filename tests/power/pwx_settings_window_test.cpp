@@ -241,7 +241,7 @@ TEST_F(PwxWindowTest, CalibrationWidgetsSitOnTheirGrid) {
   DeviceId.SerialID = "S123";
   DeviceId.CalCertID = "C9";
   DeviceId.ProtocolID = "P2";
-  dmmIPAddress = "192.168.1.50";
+  dmmIPAddress = "192.0.2.50";
   PWX_CreateCalIdFields(10, 40, 100.0, 20);
   EXPECT_EQ(plat::GetGadgetText(kPwxCalSerialField), "S123");
   EXPECT_EQ(plat::GetGadgetText(kPwxCalProductField), "PWX700");
@@ -259,7 +259,7 @@ TEST_F(PwxWindowTest, CalibrationWidgetsSitOnTheirGrid) {
 
   PwxDmmPanel panel;
   PWX_CreateDmmPanel(&panel, 10, 100, 100.0, 20);
-  EXPECT_EQ(plat::GetGadgetText(panel.address), "192.168.1.50");
+  EXPECT_EQ(plat::GetGadgetText(panel.address), "192.0.2.50");
   EXPECT_EQ(rect(panel.address), (std::array<int, 4>{70, 100, 140, 20}));
   EXPECT_EQ(rect(panel.connect), (std::array<int, 4>{210, 100, 80, 20}));
   EXPECT_EQ(rect(panel.range), (std::array<int, 4>{290, 100, 100, 20}));

@@ -489,9 +489,9 @@ const char* const kEnvCalibration =
 
 struct EnvironmentInstrument {
   EnvironmentInstrument() {
-    const char* spec = std::getenv("FAKE_D2XX_SGX");
-    if (spec == nullptr) return;
-    const std::string text = spec;
+    const char* setup = std::getenv("FAKE_D2XX_SGX");
+    if (setup == nullptr) return;
+    const std::string text = setup;
     const size_t semicolon = text.find(';');
     const std::string model = text.substr(0, semicolon);
     const double ohms = semicolon == std::string::npos ? 1000.0 : std::atof(text.c_str() + semicolon + 1);

@@ -18,6 +18,7 @@
 #include "picoammeter/pkm_graph_draw.h"
 #include "picoammeter/pkm_link.h"
 #include "picoammeter/pkm_setup_members.h"
+#include "picoammeter/pkm_state.h"
 #include "power/pwx_channels.h"
 #include "power/pwx_commands.h"
 #include "power/pwx_display.h"
@@ -25,6 +26,7 @@
 #include "power/pwx_graph_draw.h"
 #include "power/pwx_link.h"
 #include "power/pwx_setup_members.h"
+#include "power/pwx_state.h"
 #include "ribbon/dispatch.h"
 #include "ribbon/ribbon_setup_members.h"
 #include "settings_window/settings_window.h"
@@ -166,6 +168,18 @@ std::span<const ModelRow> ALL_ModelTable() { return kModels; }
 
 void ALL_InstallModelTables() {
   ALL_InstallModelTable(kModels);
+  // The families' members of the settings file, once per family (two tables of one
+  // family share their settings), before the setup members that take their ranges.
+  std::vector<std::span<const SettingsBlock>> settings;
+  for (const ModelRow& row : ALL_ModelRows()) {
+    const std::span<const SettingsBlock> blocks = row.Ops().settings;
+    if (blocks.empty() ||
+        std::ranges::any_of(settings, [&](const auto& s) { return s.data() == blocks.data(); })) {
+      continue;
+    }
+    settings.push_back(blocks);
+  }
+  ALL_InstallFamilySettings(settings);
   // Within each object of a setup file: the shared members, then the families' in
   // this order.
   ALL_InstallSetupMembers(
@@ -221,6 +235,7 @@ bool ALL_CheckProgramWiring() {
   if (!ALL_HitAreaClickRegistered()) missing = "the press dispatcher";
   if (missing.empty() && !ALL_SettingsWindowRegistered()) missing = "the Settings window";
   if (missing.empty() && !ALL_SharedControlsRegistered()) missing = "the shared control values";
+  if (missing.empty() && !ALL_FamilySettingsInstalled()) missing = "the families' settings";
   for (const ModelRow& row : ALL_ModelRows()) {
     if (!missing.empty()) break;
     if (row.ops == nullptr) {

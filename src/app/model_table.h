@@ -11,9 +11,10 @@
 // Every row, in the order in which names are compared.
 std::span<const ModelRow> ALL_ModelTable();
 
-// Installs the model table (ALL_InstallModelTable) and the setup-file members of the
-// shared code and of every family, in the file's order. Part of the initialisation
-// pass; safe to repeat.
+// Installs the model table (ALL_InstallModelTable), every family's members of the
+// settings file (ALL_InstallFamilySettings; a failure is logged, and the start-up's
+// wiring check refuses to go on) and the setup-file members of the shared code and of
+// every family, in the file's order. Part of the initialisation pass; safe to repeat.
 void ALL_InstallModelTables();
 
 // "ZELO " + ProgramVersion + " by Korvalen - " + name + " " + kind.

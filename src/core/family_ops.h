@@ -9,7 +9,10 @@
 // meaning written beside them.
 #pragma once
 #include <cstdint>
+#include <span>
 #include <string_view>
+
+#include "core/settings.h"
 
 struct FamilyOps {
   // Required. Start-up set-up, after main window 26 has opened.
@@ -77,6 +80,9 @@ struct FamilyOps {
   // working folder), shown nothing: 1 when written, 0 when the file could not be
   // created or written. nullptr: the family has none.
   int64_t (*writeReadableCalibration)() = nullptr;
+  // The family's own members of the settings file, each run placed after a shared
+  // member (core/settings.h); installed once per family at start-up. Empty: none.
+  std::span<const SettingsBlock> settings = {};
 };
 
 // The table of a row without one (a model the program names but has no family for):

@@ -5,6 +5,7 @@
 #include <iterator>
 #include <limits>
 #include <string_view>
+#include <vector>
 
 #include "core/core_state.h"
 #include "core/json_values.h"
@@ -17,18 +18,11 @@
 
 std::string checkWebsiteForUpdate, dateOfLastUpdateCheck, zeloInstallID;
 int64_t calEraseGuard;
-int64_t pwxComPort;
-double triggerAvg, triggerLevel;
-std::string syncSrc, triggerEdge;
 int64_t trx803ComPort;
-std::string dmmIPAddress, fixtureIPAddress, hvAutoOff, baseGateClampMode;
-double smallCurrentOffset, slopeOffsetMeasuredVoltage, slopeOffsetMeasuredCurrent;
-std::string liveReadings, trxAutoSave, useName, alternateDisplayColours;
+std::string dmmIPAddress, fixtureIPAddress;
+std::string liveReadings, alternateDisplayColours;
 double sampleRate;
-std::string defaultTestSetupOnStart, fileTestSetup, saveSetupFileLocation;
-std::string saveSetupPromptForName, saveSetupPrefix;
-int64_t trxCalEraseGuard;
-int64_t icPointTimeoutMs;
+std::string saveSetupFileLocation, saveSetupPromptForName, saveSetupPrefix;
 std::string csvFileLocation, csvFileEnabled, csvAutoName, csvPrefix;
 std::string pngFileLocation, pngFileEnabled, pngAutoName, pngPrefix, pngCaptureArea;
 std::string includeSubGraph, pngIncludeTopRibbon, includeLeftRibbon, includeRightRibbon;
@@ -36,9 +30,7 @@ std::string pngUseCSVName;
 std::string saveFileName, namingSaveFileLocation, runNumber, prependRunNumber;
 std::string appendRunNumber, dateFormat, appendDate, appendTime, useSpaces;
 std::string useUnderscores, dateDashs, timeDots;
-int64_t pkm600ComPort, pkm620ComPort, decimalPlaces, PKM_DecimalPlacesCh2, autoRunOnConnect;
-double upThreshold, downThreshold;
-int64_t measurementCount;
+int64_t decimalPlaces, PKM_DecimalPlacesCh2;
 int64_t ribbonGap, metadataOverlayBehind;
 int64_t csvEnabled, httpEnabled, mqttEnabled, intervalMode, intervalValue;
 std::string csvDirectory, httpURL, httpAuthToken;
@@ -59,86 +51,41 @@ std::string gLoadNotice;
 
 constexpr const char* kDamagedDateMask = "%yyyy%mm%dd-%hh%ii%ss";
 
-enum class Kind { Text, Integer, Number };
+using Kind = SettingKind;
+using Setting = SettingMember;
 
 constexpr double kUnbounded = std::numeric_limits<double>::infinity();
 
-// One member of the settings file and the variable behind it. Colour members carry no
-// default here: the palette's defaults live with the palette. A ranged member's value
-// outside lo..hi (bounds inclusive, NaN outside) falls back to its default, in the
-// settings load and in the setup load alike.
-struct Setting {
-  const char* section;  // "pkm.autoRange" is the object "autoRange" inside "pkm"
-  const char* member;
-  Kind kind;
-  std::string* text;
-  int64_t* integer;
-  double* number;
-  const char* textDefault;  // nullptr: the fallback model's name (core/model_row.h)
-  int64_t integerDefault;
-  double numberDefault;
-  bool hasDefault;
-  bool ranged = false;
-  double lo = 0.0;
-  double hi = 0.0;
-};
-
-constexpr Setting T(const char* s, const char* m, std::string* v, const char* d) {
-  return {s, m, Kind::Text, v, nullptr, nullptr, d, 0, 0.0, true};
-}
+constexpr Setting T(const char* s, const char* m, std::string* v, const char* d) { return SettingText(s, m, v, d); }
 // The active model: its default is the fallback row's name, which the model table gives.
 constexpr Setting ModelName(const char* s, const char* m, std::string* v) {
   return {s, m, Kind::Text, v, nullptr, nullptr, nullptr, 0, 0.0, true};
 }
-constexpr Setting I(const char* s, const char* m, int64_t* v, int64_t d) {
-  return {s, m, Kind::Integer, nullptr, v, nullptr, nullptr, d, 0.0, true};
-}
-constexpr Setting N(const char* s, const char* m, double* v, double d) {
-  return {s, m, Kind::Number, nullptr, nullptr, v, nullptr, 0, d, true};
-}
+constexpr Setting I(const char* s, const char* m, int64_t* v, int64_t d) { return SettingInteger(s, m, v, d); }
+constexpr Setting N(const char* s, const char* m, double* v, double d) { return SettingNumber(s, m, v, d); }
+// Colour members carry no default here: the palette's defaults live with the palette.
 constexpr Setting C(const char* m, int64_t* v) {
   return {"colours", m, Kind::Integer, nullptr, v, nullptr, nullptr, 0, 0.0, false};
 }
-constexpr Setting Ranged(Setting s, double lo, double hi) {
-  s.ranged = true;
-  s.lo = lo;
-  s.hi = hi;
-  return s;
-}
+constexpr Setting Ranged(Setting s, double lo, double hi) { return SettingRanged(s, lo, hi); }
 
 // The file's members in the file's order.
-const Setting kSettings[] = {
+const Setting kSharedSettings[] = {
     ModelName("general", "activeInstrument", &activeInstrument),
     T("general", "checkWebsiteForUpdate", &checkWebsiteForUpdate, "Yes"),
     T("general", "dateOfLastUpdateCheck", &dateOfLastUpdateCheck, "02/03/2025"),
     T("general", "language", &language, "English"),
     T("general", "zeloInstallID", &zeloInstallID, ""),
     Ranged(I("general", "calEraseGuard", &calEraseGuard, 0xA55A), 1, 0xFFFF),
-    I("pwx", "comPort", &pwxComPort, 1),
-    N("pwx", "triggerAvg", &triggerAvg, 0.015),
-    T("pwx", "syncSrc", &syncSrc, "U1"),
-    N("pwx", "triggerLevel", &triggerLevel, 0.0),
-    T("pwx", "triggerEdge", &triggerEdge, "RISING"),
     I("trx803", "comPort", &trx803ComPort, 1),
     T("trx803", "dmmIPAddress", &dmmIPAddress, "192.168.1.50"),
     T("trx803", "fixtureIPAddress", &fixtureIPAddress, "192.168.1.51"),
-    T("trx803", "hvAutoOff", &hvAutoOff, "Off"),
-    T("trx803", "baseGateClampMode", &baseGateClampMode, "ClampOnIdle"),
-    N("trx803", "smallCurrentOffset", &smallCurrentOffset, 0.0),
-    N("trx803", "slopeOffsetMeasuredVoltage", &slopeOffsetMeasuredVoltage, 0.0),
-    N("trx803", "slopeOffsetMeasuredCurrent", &slopeOffsetMeasuredCurrent, 0.0),
     T("trx803", "liveReadings", &liveReadings, "Realtime"),
-    T("trx803", "autoSave", &trxAutoSave, "Yes"),
-    T("trx803", "useName", &useName, "Yes"),
     T("trx803", "alternateDisplayColours", &alternateDisplayColours, "No"),
     N("trx803", "sampleRate", &sampleRate, 50.0),
-    T("trx803", "defaultTestSetupOnStart", &defaultTestSetupOnStart, "Yes"),
-    T("trx803", "fileTestSetup", &fileTestSetup, "default.tsu"),
     T("trx803", "saveSetupFileLocation", &saveSetupFileLocation, "setups\\"),
     T("trx803", "saveSetupPromptForName", &saveSetupPromptForName, "Yes"),
     T("trx803", "saveSetupPrefix", &saveSetupPrefix, "Setup"),
-    Ranged(I("trx803", "calEraseGuard", &trxCalEraseGuard, kDefaultTrxCalEraseGuard), 1, 0xFFFF),
-    Ranged(I("trx803", "icPointTimeoutMs", &icPointTimeoutMs, kDefaultIcPointTimeoutMs), 1000, 600000),
     T("csv", "fileLocation", &csvFileLocation, "results\\"),
     T("csv", "fileEnabled", &csvFileEnabled, "Yes"),
     T("csv", "autoName", &csvAutoName, "No"),
@@ -165,13 +112,7 @@ const Setting kSettings[] = {
     T("naming", "useUnderscores", &useUnderscores, "Yes"),
     T("naming", "dateDashs", &dateDashs, "No"),
     T("naming", "timeDots", &timeDots, "No"),
-    I("pkm", "pkm600ComPort", &pkm600ComPort, 1),
-    I("pkm", "pkm620ComPort", &pkm620ComPort, 1),
     Ranged(I("pkm", "decimalPlaces", &decimalPlaces, 4), 3, 5),
-    Ranged(I("pkm", "autoRunOnConnect", &autoRunOnConnect, 1), 0, 1),
-    Ranged(N("pkm.autoRange", "upThreshold", &upThreshold, 101.0), 50.0, 200.0),
-    Ranged(N("pkm.autoRange", "downThreshold", &downThreshold, 5.0), 0.1, 50.0),
-    Ranged(I("pkm.autoRange", "measurementCount", &measurementCount, 5), 2, 20),
     Ranged(I("display", "ribbonGap", &ribbonGap, 2), 1, 4),
     I("display", "metadataOverlayBehind", &metadataOverlayBehind, 0),
     C("masterCanvas", &colours.masterCanvas),
@@ -199,9 +140,25 @@ const Setting kSettings[] = {
     T("pipeline", "httpAuthToken", &httpAuthToken, ""),
 };
 
-constexpr std::string_view kSections[] = {"general", "pwx",     "trx803", "csv",
-                                          "png",     "naming",  "pkm",    "display",
-                                          "colours", "pipeline"};
+// The file's members in the file's order: the shared table with the families' blocks
+// placed in it (ALL_InstallFamilySettings).
+std::vector<Setting> gMembers(std::begin(kSharedSettings), std::end(kSharedSettings));
+bool gFamiliesInstalled;
+
+bool SameKey(const Setting& s, std::string_view section, std::string_view member) {
+  return section == s.section && member == s.member;
+}
+
+// The place just after the member named "section.member" (the section may hold a
+// dot itself: the member's name is after the last one); nullopt when there is none.
+std::optional<size_t> PlaceAfter(const std::vector<Setting>& members, std::string_view key) {
+  const size_t dot = key.rfind('.');
+  if (dot == std::string_view::npos) return std::nullopt;
+  for (size_t i = 0; i < members.size(); ++i) {
+    if (SameKey(members[i], key.substr(0, dot), key.substr(dot + 1))) return i + 1;
+  }
+  return std::nullopt;
+}
 
 bool IsTokenMember(const Setting& s) { return s.text == &httpAuthToken; }
 
@@ -239,14 +196,6 @@ const plat::Json* FindSection(const plat::Json& root, std::string_view section) 
   const auto inner = it->find(std::string(section.substr(dot + 1)));
   if (inner == it->end() || !inner->is_object()) return nullptr;
   return &*inner;
-}
-
-void ReadSection(const plat::Json& root, std::string_view section) {
-  const plat::Json* obj = FindSection(root, section);
-  if (obj == nullptr) return;
-  for (const Setting& s : kSettings) {
-    if (section == s.section) ReadMember(s, *obj);
-  }
 }
 
 // A known model stored in another letter case takes its own spelling (every later
@@ -290,7 +239,7 @@ std::string TokenForFile(const std::string& token) {
 bool InRange(double v, double lo, double hi) { return v >= lo && v <= hi; }  // NaN: false
 
 const Setting* FindSetting(const void* variable) {
-  for (const Setting& s : kSettings) {
+  for (const Setting& s : gMembers) {
     if (variable == s.text || variable == s.integer || variable == s.number) return &s;
   }
   return nullptr;
@@ -315,7 +264,7 @@ bool Correct(const Setting& s) {
 }
 
 void CorrectRanges() {
-  for (const Setting& s : kSettings) {
+  for (const Setting& s : gMembers) {
     if (Correct(s) && s.integer == &decimalPlaces) PKM_DecimalPlacesCh2 = decimalPlaces;
   }
 }
@@ -366,6 +315,35 @@ bool ALL_IsPlainLanguageName(const std::string& name) {
   return true;
 }
 
+bool ALL_InstallFamilySettings(std::span<const std::span<const SettingsBlock>> families) {
+  std::vector<Setting> members(std::begin(kSharedSettings), std::end(kSharedSettings));
+  for (const std::span<const SettingsBlock> blocks : families) {
+    for (const SettingsBlock& block : blocks) {
+      const std::optional<size_t> place = PlaceAfter(members, block.after);
+      std::string twice;
+      for (const Setting& m : block.members) {
+        if (std::ranges::any_of(members, [&](const Setting& s) { return SameKey(s, m.section, m.member); })) {
+          twice = std::string(m.section) + "." + m.member;
+        }
+      }
+      if (!place || !twice.empty()) {
+        ALL_WriteLog(std::string("Error ('ALL_InstallFamilySettings') - ") +
+                     (place ? "member " + twice + " is there twice" : "no member " + std::string(block.after)));
+        gMembers.assign(std::begin(kSharedSettings), std::end(kSharedSettings));
+        gFamiliesInstalled = false;
+        return false;
+      }
+      members.insert(members.begin() + static_cast<std::ptrdiff_t>(*place), block.members.begin(),
+                     block.members.end());
+    }
+  }
+  gMembers = std::move(members);
+  gFamiliesInstalled = true;
+  return true;
+}
+
+bool ALL_FamilySettingsInstalled() { return gFamiliesInstalled; }
+
 std::optional<SettingRange> ALL_FindSettingRange(const void* variable) {
   const Setting* s = FindSetting(variable);
   if (s == nullptr || !s->ranged) return std::nullopt;
@@ -385,7 +363,7 @@ void ALL_ResetSettings() {
   gLeaveFileAloneLogged = false;
   gStoredToken.clear();
   gTokenWarningLogged = false;
-  for (const Setting& s : kSettings) {
+  for (const Setting& s : gMembers) {
     if (!s.hasDefault) continue;
     switch (s.kind) {
       case Kind::Text:
@@ -433,17 +411,13 @@ int64_t ALL_LoadSystemSettings() {
   }
   gLeaveFileAlone = false;
 
-  for (std::string_view section : kSections) {
-    ReadSection(root, section);
-    if (section == "general") {
-      ApplyModelFallback();
-      // The language name becomes part of a file name: take only plain names.
-      if (!ALL_IsPlainLanguageName(language)) language = "English";
-    } else if (section == "pkm" && FindSection(root, "pkm") != nullptr) {
-      ReadSection(root, "pkm.autoRange");
-      PKM_DecimalPlacesCh2 = decimalPlaces;
-    }
+  for (const Setting& s : gMembers) {
+    if (const plat::Json* section = FindSection(root, s.section); section != nullptr) ReadMember(s, *section);
   }
+  ApplyModelFallback();
+  // The language name becomes part of a file name: take only plain names.
+  if (!ALL_IsPlainLanguageName(language)) language = "English";
+  if (FindSection(root, "pkm") != nullptr) PKM_DecimalPlacesCh2 = decimalPlaces;
   CorrectRanges();
   return 1;
 }
@@ -466,7 +440,7 @@ void ALL_SaveSystemSettings() {
   plat::Json root = plat::Json::object();
   root["version"] = 1;
   std::string tokenText;
-  for (const Setting& s : kSettings) {
+  for (const Setting& s : gMembers) {
     plat::Json& section = SectionForWrite(root, s.section);
     switch (s.kind) {
       case Kind::Text:

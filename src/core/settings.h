@@ -1,9 +1,12 @@
 // The system settings: one JSON file, "settings/system_settings.json", read into the
 // settings variables below and written back whole. Every variable is written by the
 // main thread only (settings pages, calibration windows, periodic procedures).
+// The members only one family uses are declared in that family's state header and
+// given to the file through the family's operation table (SettingsBlock below).
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 // --- section "general"
@@ -18,42 +21,19 @@ extern std::string zeloInstallID;           // installation id copied into data 
 // value outside that range falls back to it.
 extern int64_t calEraseGuard;
 
-// --- section "pwx"
-extern int64_t pwxComPort;                  // COM port number of the PWX70
-extern double triggerAvg;
-extern std::string syncSrc;
-extern double triggerLevel;
-// The PWX700 trigger slope, "RISING" or "FALLING"; default "RISING".
-extern std::string triggerEdge;
+// --- section "pwx": the power analysers' own (power/pwx_state.h)
 
-// --- section "trx803"
+// --- section "trx803": the members that more than the curve tracer uses (the curve
+// tracer's own are in tracer/trx_state.h)
 extern int64_t trx803ComPort;               // COM port of the models the tracer tick serves
 extern std::string dmmIPAddress;            // bench multimeter address
 extern std::string fixtureIPAddress;        // calibration fixture address
-extern std::string hvAutoOff;
-extern std::string baseGateClampMode;       // "ClampOnIdle" or "ClampOff"
-extern double smallCurrentOffset;           // kept and written back
-extern double slopeOffsetMeasuredVoltage;   // kept and written back
-extern double slopeOffsetMeasuredCurrent;   // kept and written back
 extern std::string liveReadings;
-extern std::string trxAutoSave;             // kept and written back
-extern std::string useName;
 extern std::string alternateDisplayColours;
 extern double sampleRate;                   // Hz
-extern std::string defaultTestSetupOnStart; // kept and written back
-extern std::string fileTestSetup;           // kept and written back
 extern std::string saveSetupFileLocation;   // base folder of setups, e.g. "setups\"
 extern std::string saveSetupPromptForName;
 extern std::string saveSetupPrefix;
-// 16-bit value that the curve tracer's firmware wants in register 30 beside an erase
-// of its calibration ("calEraseGuard", 1..65535; default kDefaultTrxCalEraseGuard).
-extern int64_t trxCalEraseGuard;
-inline constexpr int64_t kDefaultTrxCalEraseGuard = 0xE2A5;
-// Longest time, ms, that one collector-current point of the calibration window may run
-// its pulsed supply before it is stopped unmeasured ("icPointTimeoutMs", 1000..600000;
-// default 30000).
-extern int64_t icPointTimeoutMs;
-inline constexpr int64_t kDefaultIcPointTimeoutMs = 30000;
 
 // --- section "csv"
 extern std::string csvFileLocation;
@@ -87,17 +67,12 @@ extern std::string useUnderscores;
 extern std::string dateDashs;
 extern std::string timeDots;
 
-// --- section "pkm" (with "autoRange" inside it)
-extern int64_t pkm600ComPort;
-extern int64_t pkm620ComPort;
+// --- section "pkm": the members the ribbon shares (the picoammeters' own, with the
+// object "autoRange" inside the section, are in picoammeter/pkm_state.h)
 extern int64_t decimalPlaces;               // 3..5; also sets PKM_DecimalPlacesCh2
 // Decimals of the picoammeter's channel-2 readout: follows decimalPlaces whenever the
 // settings or a setup are loaded; initial 4.
 extern int64_t PKM_DecimalPlacesCh2;
-extern int64_t autoRunOnConnect;            // 0 or 1
-extern double upThreshold;                  // percent of range, 50..200
-extern double downThreshold;                // percent of range, 0.1..50
-extern int64_t measurementCount;            // readings, 2..20
 
 // --- section "display"
 extern int64_t ribbonGap;                   // pixels, 1..4
@@ -115,6 +90,60 @@ extern std::string httpAuthToken;           // clear text in memory; protected o
 
 // The settings file and the temporary file beside it.
 inline constexpr const char* kSystemSettingsFile = "settings/system_settings.json";
+
+// One member of the settings file and the variable behind it (one of the three
+// pointers, by kind). A ranged member's value outside lo..hi (bounds inclusive, NaN
+// outside) falls back to its default, in the settings load and the setup load alike.
+enum class SettingKind { Text, Integer, Number };
+struct SettingMember {
+  const char* section;  // "pkm.autoRange" is the object "autoRange" inside "pkm"
+  const char* member;
+  SettingKind kind;
+  std::string* text;
+  int64_t* integer;
+  double* number;
+  const char* textDefault;  // nullptr: the fallback model's name (core/model_row.h)
+  int64_t integerDefault;
+  double numberDefault;
+  bool hasDefault;
+  bool ranged = false;
+  double lo = 0.0;
+  double hi = 0.0;
+};
+
+constexpr SettingMember SettingText(const char* s, const char* m, std::string* v, const char* d) {
+  return {s, m, SettingKind::Text, v, nullptr, nullptr, d, 0, 0.0, true};
+}
+constexpr SettingMember SettingInteger(const char* s, const char* m, int64_t* v, int64_t d) {
+  return {s, m, SettingKind::Integer, nullptr, v, nullptr, nullptr, d, 0.0, true};
+}
+constexpr SettingMember SettingNumber(const char* s, const char* m, double* v, double d) {
+  return {s, m, SettingKind::Number, nullptr, nullptr, v, nullptr, 0, d, true};
+}
+constexpr SettingMember SettingRanged(SettingMember s, double lo, double hi) {
+  s.ranged = true;
+  s.lo = lo;
+  s.hi = hi;
+  return s;
+}
+
+// A run of a family's members, placed in the file right after the member named by
+// `after` ("section.member", a member of the shared table or of a block placed
+// before), so that the file keeps one order whatever folder declares a member.
+struct SettingsBlock {
+  const char* after;
+  std::span<const SettingMember> members;
+};
+
+// Makes the families' blocks members of the settings file, in the given order,
+// replacing those of an earlier call. False (logged, and the file's members stay the
+// shared ones) when a block's place is not a member or a member is there twice.
+// Main thread, before ALL_ResetSettings.
+bool ALL_InstallFamilySettings(std::span<const std::span<const SettingsBlock>> families);
+
+// True once ALL_InstallFamilySettings succeeded: without the families' members a
+// save would drop them from the file. Main thread.
+bool ALL_FamilySettingsInstalled();
 
 // Gives every settings variable of this header its default. Main thread.
 void ALL_ResetSettings();

@@ -11,6 +11,7 @@
 #include "picoammeter/pkm_session_files.h"
 #include "picoammeter/pkm_session_parts.h"
 #include "picoammeter/pkm_settings_page.h"
+#include "picoammeter/pkm_state.h"
 #include "picoammeter/pkm_strip_chart.h"
 #include "picoammeter/pkm_tick.h"
 #include "ribbon/compose.h"
@@ -39,6 +40,22 @@ void ApplyControls() { PKM_UpdateControls(); }
 
 void AfterSwitch() { PKM_InitRangeTable(); }
 
+const SettingMember kPortSettings[] = {
+    SettingInteger("pkm", "pkm600ComPort", &pkm600ComPort, 1),
+    SettingInteger("pkm", "pkm620ComPort", &pkm620ComPort, 1),
+};
+const SettingMember kRunSettings[] = {
+    SettingRanged(SettingInteger("pkm", "autoRunOnConnect", &autoRunOnConnect, 1), 0, 1),
+    SettingRanged(SettingNumber("pkm.autoRange", "upThreshold", &upThreshold, 101.0), 50.0, 200.0),
+    SettingRanged(SettingNumber("pkm.autoRange", "downThreshold", &downThreshold, 5.0), 0.1, 50.0),
+    SettingRanged(SettingInteger("pkm.autoRange", "measurementCount", &measurementCount, 5), 2, 20),
+};
+// The ports open the section, before the shared decimals.
+const SettingsBlock kSettingsBlocks[] = {
+    {"naming.timeDots", kPortSettings},
+    {"pkm.decimalPlaces", kRunSettings},
+};
+
 }  // namespace
 
 const FamilyOps kPkmFamilyOps = {
@@ -53,4 +70,5 @@ const FamilyOps kPkmFamilyOps = {
     .afterSwitch = AfterSwitch,
     .calibrationWindow = PKM_CalibrationWindow,
     .settingsPage = PKM_SettingsPageSpecific,
+    .settings = kSettingsBlocks,
 };

@@ -10,6 +10,7 @@
 #include "core/core_state.h"
 #include "core/settings.h"
 #include "graph/graph_state.h"
+#include "picoammeter/pkm_state.h"
 #include "platform/numtext.h"
 #include "platform/ui.h"
 

@@ -9,6 +9,10 @@
 #include "picoammeter/pkm_controls.h"
 #include "platform/large_block.h"
 
+// Settings members: given their defaults by ALL_ResetSettings, not by PKM_ResetState.
+int64_t pkm600ComPort, pkm620ComPort, autoRunOnConnect, measurementCount;
+double upThreshold, downThreshold;
+
 int64_t PKM_Ch1RangeIndex, PKM_Ch2RangeIndex;
 std::string PKM_Ch1RangeLabel, PKM_Ch2RangeLabel;
 double PKM_Ch1RangeFullScale, PKM_Ch2RangeFullScale;

@@ -15,6 +15,16 @@
 
 #include "platform/large_block.h"
 
+// --- the picoammeters' own members of the "pkm" section of the system settings
+// (core/settings.h; "autoRange" is an object inside the section): read and written with
+// the settings file, main thread
+extern int64_t pkm600ComPort;
+extern int64_t pkm620ComPort;
+extern int64_t autoRunOnConnect;            // 0 or 1
+extern double upThreshold;                  // percent of range, 50..200
+extern double downThreshold;                // percent of range, 0.1..50
+extern int64_t measurementCount;            // readings, 2..20
+
 constexpr int64_t kPkmRangeCount = 8;        // range indices 0 (200 pA) .. 7 (2 mA)
 constexpr int64_t kPkmRingEntries = 64;      // averaging rings, entries 0..63
 constexpr int64_t kPkmMaxAveraging = 64;     // the largest averaging count

@@ -90,6 +90,15 @@ void SetDecimation(int64_t algorithm) {
   PWX_DecimationValid.store(0);   // the next redraw decimates the whole window again
 }
 
+const SettingMember kSettingsMembers[] = {
+    SettingInteger("pwx", "comPort", &pwxComPort, 1),
+    SettingNumber("pwx", "triggerAvg", &triggerAvg, 0.015),
+    SettingText("pwx", "syncSrc", &syncSrc, "U1"),
+    SettingNumber("pwx", "triggerLevel", &triggerLevel, 0.0),
+    SettingText("pwx", "triggerEdge", &triggerEdge, "RISING"),
+};
+const SettingsBlock kSettingsBlocks[] = {{"general.calEraseGuard", kSettingsMembers}};
+
 }  // namespace
 
 const FamilyOps kPwxFamilyOps = {
@@ -107,4 +116,5 @@ const FamilyOps kPwxFamilyOps = {
     .calibrationWindow = OpenCalibrationWindow,
     .decimation = Decimation,
     .setDecimation = SetDecimation,
+    .settings = kSettingsBlocks,
 };

@@ -12,6 +12,11 @@ constexpr double kDefaultCurrentRangeA = 10.0;    // amperes
 
 }  // namespace
 
+// Settings members: given their defaults by ALL_ResetSettings, not by PWX_ResetState.
+int64_t pwxComPort;
+double triggerAvg, triggerLevel;
+std::string syncSrc, triggerEdge;
+
 int64_t PWX_ReadoutBox[kReadoutSlots][kReadoutBoxFields];
 std::string PWX_ReadoutValue[kReadoutSlots];
 std::string PWX_ReadoutSymbol[kReadoutSlots];

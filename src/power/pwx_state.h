@@ -15,6 +15,15 @@
 #include <cstdint>
 #include <string>
 
+// --- the "pwx" section of the system settings (core/settings.h): read and written
+// with the settings file, main thread
+extern int64_t pwxComPort;                  // COM port number of the PWX70
+extern double triggerAvg;
+extern std::string syncSrc;
+extern double triggerLevel;
+// The PWX700 trigger slope, "RISING" or "FALLING"; default "RISING".
+extern std::string triggerEdge;
+
 constexpr int64_t kReadoutSlots = 129;       // readout fields 0..128
 constexpr int64_t kReadoutBoxFields = 9;     // per-readout box values 0..8
 

@@ -14,6 +14,7 @@
 #include "tracer/trx_readouts.h"
 #include "tracer/trx_record.h"
 #include "tracer/trx_settings_page.h"
+#include "tracer/trx_state.h"
 #include "tracer/trx_tick.h"
 
 namespace {
@@ -36,6 +37,35 @@ void Redraw() {
 
 void ApplyControls() { TRX_ApplyControlValues(); }
 
+// The curve tracer's own members of the "trx803" section, each run in the file's place.
+const SettingMember kProbeSettings[] = {
+    SettingText("trx803", "hvAutoOff", &hvAutoOff, "Off"),
+    SettingText("trx803", "baseGateClampMode", &baseGateClampMode, "ClampOnIdle"),
+    SettingNumber("trx803", "smallCurrentOffset", &smallCurrentOffset, 0.0),
+    SettingNumber("trx803", "slopeOffsetMeasuredVoltage", &slopeOffsetMeasuredVoltage, 0.0),
+    SettingNumber("trx803", "slopeOffsetMeasuredCurrent", &slopeOffsetMeasuredCurrent, 0.0),
+};
+const SettingMember kSaveSettings[] = {
+    SettingText("trx803", "autoSave", &trxAutoSave, "Yes"),
+    SettingText("trx803", "useName", &useName, "Yes"),
+};
+const SettingMember kSetupSettings[] = {
+    SettingText("trx803", "defaultTestSetupOnStart", &defaultTestSetupOnStart, "Yes"),
+    SettingText("trx803", "fileTestSetup", &fileTestSetup, "default.tsu"),
+};
+const SettingMember kCalibrationSettings[] = {
+    SettingRanged(SettingInteger("trx803", "calEraseGuard", &trxCalEraseGuard, kDefaultTrxCalEraseGuard), 1,
+                  0xFFFF),
+    SettingRanged(SettingInteger("trx803", "icPointTimeoutMs", &icPointTimeoutMs, kDefaultIcPointTimeoutMs),
+                  1000, 600000),
+};
+const SettingsBlock kSettingsBlocks[] = {
+    {"trx803.fixtureIPAddress", kProbeSettings},
+    {"trx803.liveReadings", kSaveSettings},
+    {"trx803.sampleRate", kSetupSettings},
+    {"trx803.saveSetupPrefix", kCalibrationSettings},
+};
+
 }  // namespace
 
 const FamilyOps kTrxFamilyOps = {
@@ -49,10 +79,12 @@ const FamilyOps kTrxFamilyOps = {
     .calibrationWindow = TRX_CalibrationWindow,
     .settingsPage = TRX_SettingsPageSpecific,
     .writeReadableCalibration = TRX_WriteHumanCalibration,
+    .settings = kSettingsBlocks,
 };
 
 const FamilyOps kTrxHostedFamilyOps = {
     .startup = StartUserInterface,
     .periodic = TRX803_Tick,
     .applyRestoredSetup = ApplyControls,
+    .settings = kSettingsBlocks,
 };

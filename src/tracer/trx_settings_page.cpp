@@ -13,6 +13,7 @@
 #include "core/text.h"
 #include "platform/ui.h"
 #include "platform/ui_controls.h"
+#include "tracer/trx_state.h"
 
 namespace {
 

@@ -28,6 +28,11 @@ void Clear(std::string (&texts)[N]) {
 }  // namespace
 
 // --- settings carried by setup files
+// Settings members: given their defaults by ALL_ResetSettings, not by TRX_ResetState.
+std::string hvAutoOff, baseGateClampMode, trxAutoSave, useName, defaultTestSetupOnStart, fileTestSetup;
+double smallCurrentOffset, slopeOffsetMeasuredVoltage, slopeOffsetMeasuredCurrent;
+int64_t trxCalEraseGuard, icPointTimeoutMs;
+
 int64_t TRX_SampleRunNumber;
 int64_t TRX_RunNumber;
 std::string stepGeneratorPolarity;

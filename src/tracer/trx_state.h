@@ -51,6 +51,27 @@ extern double TRX_PowerLimit;                // active power limit, watts; initi
 extern int64_t stepGeneratorSteps;           // index of the last step; initial 6
 extern int64_t testConfigTemplate;           // graph type in force; 100 = NPN curves
 
+// --- the curve tracer's own members of the "trx803" section of the system settings
+// (core/settings.h): read and written with the settings file, main thread
+extern std::string hvAutoOff;
+extern std::string baseGateClampMode;       // "ClampOnIdle" or "ClampOff"
+extern double smallCurrentOffset;           // kept and written back
+extern double slopeOffsetMeasuredVoltage;   // kept and written back
+extern double slopeOffsetMeasuredCurrent;   // kept and written back
+extern std::string trxAutoSave;             // kept and written back
+extern std::string useName;
+extern std::string defaultTestSetupOnStart; // kept and written back
+extern std::string fileTestSetup;           // kept and written back
+// 16-bit value that the curve tracer's firmware wants in register 30 beside an erase
+// of its calibration ("calEraseGuard", 1..65535; default kDefaultTrxCalEraseGuard).
+extern int64_t trxCalEraseGuard;
+inline constexpr int64_t kDefaultTrxCalEraseGuard = 0xE2A5;
+// Longest time, ms, that one collector-current point of the calibration window may run
+// its pulsed supply before it is stopped unmeasured ("icPointTimeoutMs", 1000..600000;
+// default 30000).
+extern int64_t icPointTimeoutMs;
+inline constexpr int64_t kDefaultIcPointTimeoutMs = 30000;
+
 // Gives every curve-tracer global its initial value (as noted; everything else 0, 0.0
 // or empty). Main thread, with no service thread running.
 void TRX_ResetState();

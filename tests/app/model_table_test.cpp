@@ -150,6 +150,24 @@ TEST(ModelTable, StartupRefusesMissingWiring) {
          static const ModelRow rows[] = {{.name = "TRX803"}};
          ALL_InstallModelTable(rows);
        }},
+      // A family's settings placed after a member the file does not have, or naming a
+      // member the file has already: a save would lose or double them.
+      {"the families' settings",
+       [] {
+         static std::string text;
+         static const SettingMember members[] = {SettingText("pwx", "extra", &text, "")};
+         static const SettingsBlock blocks[] = {{"general.noSuchMember", members}};
+         const std::span<const SettingsBlock> families[] = {blocks};
+         EXPECT_FALSE(ALL_InstallFamilySettings(families));
+       }},
+      {"the families' settings",
+       [] {
+         static std::string text;
+         static const SettingMember members[] = {SettingText("general", "language", &text, "")};
+         static const SettingsBlock blocks[] = {{"general.calEraseGuard", members}};
+         const std::span<const SettingsBlock> families[] = {blocks};
+         EXPECT_FALSE(ALL_InstallFamilySettings(families));
+       }},
       {"one fallback model",
        [] {
          static const FamilyOps ops{.startup = [] {}, .periodic = [] { return int64_t{0}; }};

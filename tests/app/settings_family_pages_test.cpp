@@ -11,6 +11,7 @@
 #include "core/settings.h"
 #include "graph/graph_state.h"
 #include "graph/screen.h"
+#include "picoammeter/pkm_state.h"
 #include "settings_fixture.h"
 #include "tracer/trx_human_cal.h"
 #include "tracer/trx_settings_page.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "picoammeter/pkm_state.h"
 #include "settings_fixture.h"
 #include "app/model_switch.h"
 #include "platform/files.h"

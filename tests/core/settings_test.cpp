@@ -13,10 +13,12 @@
 #include "app/globals.h"
 #include "core/core_state.h"
 #include "picoammeter/pkm_state.h"
+#include "power/pwx_state.h"
 #include "platform/files.h"
 #include "platform/json.h"
 #include "platform/secret.h"
 #include "platform/clock.h"
+#include "tracer/trx_state.h"
 #include "support/child_process.h"
 #include "support/program_folder.h"
 
@@ -64,6 +66,24 @@ TEST_F(SettingsTest, MissingOrBrokenFileLoadsNothingAndSaveWritesTheDefaults) {
   for (const auto& [k, v] : doc.items()) keys.push_back(k);
   EXPECT_EQ(keys, (std::vector<std::string>{"version", "general", "pwx", "trx803", "csv", "png", "naming",
                                             "pkm", "display", "colours", "pipeline", "channelNicknames"}));
+  // The families' own members sit in their sections in the file's one order, between
+  // the members every family shares.
+  const auto members = [&doc](const char* section) {
+    std::vector<std::string> names;
+    for (const auto& [k, v] : doc[section].items()) names.push_back(k);
+    return names;
+  };
+  EXPECT_EQ(members("pwx"), (std::vector<std::string>{"comPort", "triggerAvg", "syncSrc", "triggerLevel",
+                                                      "triggerEdge"}));
+  EXPECT_EQ(members("trx803"),
+            (std::vector<std::string>{"comPort", "dmmIPAddress", "fixtureIPAddress", "hvAutoOff",
+                                      "baseGateClampMode", "smallCurrentOffset", "slopeOffsetMeasuredVoltage",
+                                      "slopeOffsetMeasuredCurrent", "liveReadings", "autoSave", "useName",
+                                      "alternateDisplayColours", "sampleRate", "defaultTestSetupOnStart",
+                                      "fileTestSetup", "saveSetupFileLocation", "saveSetupPromptForName",
+                                      "saveSetupPrefix", "calEraseGuard", "icPointTimeoutMs"}));
+  EXPECT_EQ(members("pkm"), (std::vector<std::string>{"pkm600ComPort", "pkm620ComPort", "decimalPlaces",
+                                                      "autoRunOnConnect", "autoRange"}));
   EXPECT_EQ(doc["version"], 1);
   EXPECT_EQ(doc["general"]["activeInstrument"], "TRX803");
   EXPECT_EQ(doc["general"]["language"], "English");

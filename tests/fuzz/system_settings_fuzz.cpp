@@ -9,6 +9,7 @@
 #include "core/core_state.h"
 #include "core/settings.h"
 #include "fuzz_support.h"
+#include "picoammeter/pkm_state.h"
 #include "platform/files.h"
 #include "platform/secret.h"
 #include "platform/ui.h"

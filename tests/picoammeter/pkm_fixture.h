@@ -11,6 +11,7 @@
 #include "links/serial_link.h"
 #include "links/service_thread.h"
 #include "picoammeter/calibration/pkm_download_testing.h"
+#include "picoammeter/pkm_state.h"
 #include "picoammeter/pkm_tick_testing.h"
 #include "platform/clock.h"
 #include "sim/pkm_sim.h"

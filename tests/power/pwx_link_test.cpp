@@ -10,6 +10,7 @@
 #include "power/pwx_fixture.h"
 #include "power/pwx_link.h"
 #include "power/pwx_reports.h"
+#include "power/pwx_state.h"
 #include "power/pwx_tick.h"
 
 namespace {

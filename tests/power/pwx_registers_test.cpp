@@ -9,6 +9,7 @@
 #include "power/pwx_fixture.h"
 #include "power/pwx_link.h"
 #include "power/pwx_registers.h"
+#include "power/pwx_state.h"
 
 namespace {
 

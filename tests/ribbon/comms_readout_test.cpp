@@ -8,6 +8,8 @@
 
 #include "core/settings.h"
 #include "links/links_state.h"
+#include "picoammeter/pkm_state.h"
+#include "power/pwx_state.h"
 #include "ribbon/comms_readout.h"
 #include "ribbon/ribbon_ids.h"
 #include "ribbon/ribbon_state.h"

@@ -16,6 +16,7 @@
 #include "tracer/trx_fixture.h"
 #include "tracer/trx_registers.h"
 #include "tracer/trx_run_state.h"
+#include "tracer/trx_state.h"
 #include "tracer/trx_test_configs.h"
 
 namespace {

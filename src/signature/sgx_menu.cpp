@@ -9,6 +9,7 @@
 #include "graph/screen.h"
 #include "platform/ui.h"
 #include "platform/ui_menus.h"
+#include "signature/calibration/sgx_cal_window.h"
 #include "signature/sgx_colours.h"
 #include "signature/sgx_comms.h"
 #include "signature/sgx_link.h"
@@ -50,6 +51,8 @@ constexpr MenuEntry kMenuEntries[] = {
     Item(5446, "testplans/demo_G.ept"),
     Item(5447, "testplans/demo_H.ept"),
     kClose,
+    kSeparator,
+    Item(5194, "Calibrate ADC/DAC..."),
     Title("Mode"),
     Item(5153, "Compact"),
     Item(5155, "Advanced"),
@@ -124,6 +127,7 @@ constexpr int64_t kNewPlanItem = 5016;
 constexpr int64_t kSavePlanItem = 5018;
 constexpr int64_t kColoursItem = 5050;
 constexpr int64_t kOverwriteItem = 5193;
+constexpr int64_t kCalibrationItem = 5194;
 
 // The shortcuts of the main window and the actions of their menu events.
 struct Shortcut {
@@ -284,6 +288,9 @@ int64_t SGX_HandleMenuEvent() {
       break;
     case kColoursItem:
       SGX_ColoursWindow();
+      break;
+    case kCalibrationItem:
+      SGX_CalibrationWindow();
       break;
     case kOverwriteItem:
       SGX_AllowSignatureOverwrite = SGX_AllowSignatureOverwrite == 0 ? 1 : 0;

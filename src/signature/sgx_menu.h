@@ -1,6 +1,7 @@
 // The signature analysers' menu bar (menu 42 on the main window) and its ten Alt-key
 // shortcuts: mode, display view, scope and board options, the thresholds of the
-// automatic sequences, test plans and the display colours window.
+// automatic sequences, test plans, the display colours window and the calibration
+// wizard.
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "platform/ui_menus.h"
+#include "platform/ui_testing.h"
 #include "sgx_fixture.h"
+#include "signature/calibration/sgx_cal_window.h"
+#include "signature/sgx_link.h"
 #include "signature/sgx_refresh.h"
 #include "signature/sgx_settings.h"
 #include "support/wait.h"
@@ -165,6 +168,23 @@ TEST_F(SgxMenuTest, TenAltShortcutsDeliverTheirMenuEvents) {
     EXPECT_EQ(SGX_HandleMenuEvent(), 0);
   }
   EXPECT_EQ(plat::ScriptStepsSkipped(), 0u);
+}
+
+TEST_F(SgxMenuTest, CalibrationItemOpensTheWizardOfTheConnectedModel) {
+  PlugInstrument();
+  SGX_StartConnection();
+  ASSERT_EQ(status_USB, 1);
+  EXPECT_EQ(plat::MenuItemText(kSgxMenu, 5194), "Calibrate ADC/DAC...");
+  plat::ScriptChooseMenuItem(kSgxMenu, 5194);
+  std::string title;
+  plat::ScriptRunForTest([&] { title = plat::WindowTitle(kSgxCalWindow); });
+  plat::ScriptCloseWindow(kSgxCalWindow);
+  ASSERT_TRUE(HandleNextMenuEvent());
+  EXPECT_EQ(title, "Calibrate SGX540 ADC/DAC");
+  EXPECT_FALSE(plat::WindowExists(kSgxCalWindow));
+  EXPECT_EQ(status_USB, 0);   // the wizard ends the link
+  EXPECT_EQ(plat::ScriptStepsLeft(), 0u);
+  EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(SgxTest, NoMenuEndsTheProgramWithoutAThread) {

@@ -68,6 +68,8 @@ FAKE_EXPORT void fake_d2xx_sgx_device(int kind, double ohms);
 FAKE_EXPORT void fake_d2xx_sgx_fault(int kind, int count);
 FAKE_EXPORT unsigned fake_d2xx_sgx_register(unsigned address);
 FAKE_EXPORT int fake_d2xx_sgx_packets();
+FAKE_EXPORT void fake_d2xx_sgx_bench(const sim::SgxBench* bench);
+FAKE_EXPORT double fake_d2xx_sgx_socket_volts(int socket);
 
 namespace {
 
@@ -471,6 +473,16 @@ unsigned fake_d2xx_sgx_register(unsigned address) {
 int fake_d2xx_sgx_packets() {
   std::lock_guard<std::mutex> lock(gMutex);
   return gState.sgx.PacketsSent();
+}
+
+void fake_d2xx_sgx_bench(const sim::SgxBench* bench) {
+  std::lock_guard<std::mutex> lock(gMutex);
+  gState.sgx.SetBench(bench != nullptr ? *bench : sim::DefaultSgxBench());
+}
+
+double fake_d2xx_sgx_socket_volts(int socket) {
+  std::lock_guard<std::mutex> lock(gMutex);
+  return gState.sgx.SocketVolts(static_cast<sim::SgxSocket>(socket), sim::SgxUserText(gState.eeprom, kEepromWords));
 }
 
 // --- a signature analyser set up from the environment, for a test that runs the

@@ -31,7 +31,9 @@ FakeD2xx::FakeD2xx(const char* fileName) {
         Bind(library_, "fake_d2xx_sgx_device", sgxDevice_) &&
         Bind(library_, "fake_d2xx_sgx_fault", sgxFault_) &&
         Bind(library_, "fake_d2xx_sgx_register", sgxRegister_) &&
-        Bind(library_, "fake_d2xx_sgx_packets", sgxPackets_);
+        Bind(library_, "fake_d2xx_sgx_packets", sgxPackets_) &&
+        Bind(library_, "fake_d2xx_sgx_bench", sgxBench_) &&
+        Bind(library_, "fake_d2xx_sgx_socket_volts", sgxSocketVolts_);
   if (ok_) reset_();
 }
 
@@ -94,6 +96,8 @@ void FakeD2xx::SetDevice(SgxDevice device, double ohms) { sgxDevice_(static_cast
 void FakeD2xx::SetFault(SgxFault fault, int count) { sgxFault_(static_cast<int>(fault), count); }
 uint32_t FakeD2xx::InstrumentRegister(unsigned address) const { return sgxRegister_(address); }
 int FakeD2xx::PacketsSent() const { return sgxPackets_(); }
+void FakeD2xx::SetBench(const SgxBench& bench) { sgxBench_(&bench); }
+double FakeD2xx::SocketVolts(SgxSocket socket) const { return sgxSocketVolts_(static_cast<int>(socket)); }
 void FakeD2xx::Plug(bool plugged) { plug_(plugged ? 1 : 0); }
 
 }  // namespace sim

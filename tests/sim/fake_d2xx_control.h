@@ -49,12 +49,18 @@ class FakeD2xx {
   void SetDescriptor(const std::string& maker, const std::string& model);
   // The calibration text in the EEPROM's user area (words 128..1023, low byte first).
   void SetUserText(const std::string& text);
-  // on: polls are answered with signature packets (once the enable bit is set).
+  // on: polls are answered with signature packets (once register 1 holds the enable
+  // bit or the calibration mode).
   void EnableInstrument(bool on);
   void SetDevice(sim::SgxDevice device, double ohms = 0);
   void SetFault(sim::SgxFault fault, int count = 1);
   uint32_t InstrumentRegister(unsigned address) const;
   int PacketsSent() const;
+  // The calibration bench around the instrument (fake_sgx_model.h); it stays over
+  // unplugging and is set back to DefaultSgxBench by Reset.
+  void SetBench(const sim::SgxBench& bench);
+  // What a DC meter on that socket (against BLACK) reads now; safe on any thread.
+  double SocketVolts(sim::SgxSocket socket) const;
   // Unplugged: no device is listed and calls on the open handle fail with an I/O
   // error until it is closed; plugged in again, the device can be opened anew.
   void Plug(bool plugged);
@@ -81,6 +87,8 @@ class FakeD2xx {
   void (*sgxFault_)(int, int) = nullptr;
   unsigned (*sgxRegister_)(unsigned) = nullptr;
   int (*sgxPackets_)() = nullptr;
+  void (*sgxBench_)(const sim::SgxBench*) = nullptr;
+  double (*sgxSocketVolts_)(int) = nullptr;
 };
 
 }  // namespace sim

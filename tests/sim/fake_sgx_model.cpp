@@ -13,6 +13,8 @@ namespace {
 constexpr size_t kFrameBytes = 8;
 constexpr uint16_t kFrameBias = 0x5555;
 constexpr unsigned kEnableBit = 0x2;
+constexpr unsigned kCalibrationModeBit = 0x10;
+constexpr unsigned kHighRangeBit = 0x20;
 constexpr double kDiodeDropVolts = 0.6;
 constexpr uint16_t kRailMillivolts = 5000;
 constexpr double kPi = 3.14159265358979323846;
@@ -66,6 +68,17 @@ void Scale(long long plus10, long long minus10, double limit, double& gain, doub
   }
 }
 
+// The main DAC's signed code from register 3 as the firmware reads the host's frames:
+// the host sends a negative value as the four bytes of its divisions by 2^24, 2^16 and
+// 2^8 truncating toward zero (-27015 as 00 00 97 79), so a 16-bit word with its top bit
+// set is read back that way; a plain 32-bit two's complement value is taken as it is.
+int32_t MainDacCode(uint32_t wire) {
+  if (wire < 0x8000 || wire > 0xFFFF) return static_cast<int32_t>(wire);
+  const int32_t quotient = static_cast<int32_t>(wire >> 8) - 256;
+  const int32_t low = static_cast<int32_t>(wire & 0xFF);
+  return quotient * 256 + (low != 0 ? low - 256 : 0);
+}
+
 int32_t RawCode(double volts, double gain, double offset, double divisor) {
   const double code = std::round((volts / gain - offset) * divisor);
   return static_cast<int32_t>(std::clamp(code, -2147483648.0, 2147483647.0));
@@ -98,7 +111,49 @@ std::string SgxUserText(const uint16_t* eeprom, size_t words) {
   return text;
 }
 
-void SgxInstrument::Reset() { *this = SgxInstrument(); }
+SgxBench DefaultSgxBench() {
+  SgxBench b{};
+  b.highZeroCode = 837;
+  b.highCodesPerVolt = 2793.5;   // +10 V at 28772, -10 V at -27098
+  b.lowZeroCode = 1046;
+  b.lowCodesPerVolt = 28461;     // +1 V at 29507, -1 V at -27415
+  b.biasZeroCode = 16180;
+  b.biasCodesPerVolt = 1303;     // +10 V at 29210, -10 V at 3150
+  b.adc0PerVolt = 120000;
+  b.adc0Offset = 1600000;
+  b.adc1PerVolt = 104000;
+  b.adc1Offset = 2400000;
+  return b;
+}
+
+// The bench stands outside the instrument: it stays when the instrument loses power.
+void SgxInstrument::Reset() {
+  const SgxBench bench = bench_;
+  *this = SgxInstrument();
+  bench_ = bench;
+}
+
+bool SgxInstrument::CalibrationMode() const { return (Register(1) & kCalibrationModeBit) != 0; }
+
+double SgxInstrument::RedCalibrationVolts() const {
+  const double code = MainDacCode(Register(3));
+  if ((Register(1) & kHighRangeBit) != 0) return (code - bench_.highZeroCode) / bench_.highCodesPerVolt;
+  return (code - bench_.lowZeroCode) / bench_.lowCodesPerVolt;
+}
+
+double SgxInstrument::GeneratorBias(const std::string& cal) const {
+  // The bias DAC: codes per volt around register 21's 0 V code.
+  double biasGain = static_cast<double>(Reading(cal, "DCBIAS@10V") - Reading(cal, "DCBIAS@-10V")) / 20.0;
+  if (biasGain <= 0 || biasGain > 65535.0 / 20.0) biasGain = 1;
+  return (static_cast<int32_t>(Register(20)) - static_cast<int32_t>(Register(21))) / biasGain;
+}
+
+double SgxInstrument::SocketVolts(SgxSocket socket, const std::string& calibrationText) const {
+  if (socket == SgxSocket::Blue) {
+    return (static_cast<int32_t>(Register(20)) - bench_.biasZeroCode) / bench_.biasCodesPerVolt;
+  }
+  return CalibrationMode() ? RedCalibrationVolts() : GeneratorBias(calibrationText);
+}
 
 void SgxInstrument::SetDevice(SgxDevice device, double ohms) {
   device_ = device;
@@ -133,7 +188,7 @@ std::string SgxInstrument::Receive(const uint8_t* bytes, size_t count,
     if (f[0] & 0x80) {
       const unsigned address = static_cast<unsigned>(((f[0] & 0x7F) << 8) | f[1]);
       registers_[address] = (static_cast<uint32_t>(Be16(f + 2)) << 16) | Be16(f + 4);
-    } else if (Be16(f) == 0 && (Register(1) & kEnableBit) != 0 && !silent_) {
+    } else if (Be16(f) == 0 && (Register(1) & (kEnableBit | kCalibrationModeBit)) != 0 && !silent_) {
       answer += Packet(calibrationText);
     }
   }
@@ -142,21 +197,26 @@ std::string SgxInstrument::Receive(const uint8_t* bytes, size_t count,
 }
 
 std::string SgxInstrument::Packet(const std::string& cal) {
+  int32_t x[kSgxSimPoints], y[kSgxSimPoints];
+  if (CalibrationMode()) {
+    // A DC output: every point the same raw readings.
+    const double volts = RedCalibrationVolts();
+    const auto raw = [volts](double perVolt, double offset) {
+      return static_cast<int32_t>(std::clamp(std::round(perVolt * volts + offset), -2147483648.0, 2147483647.0));
+    };
+    std::fill(x, x + kSgxSimPoints, raw(bench_.adc0PerVolt, bench_.adc0Offset));
+    std::fill(y, y + kSgxSimPoints, raw(bench_.adc1PerVolt, bench_.adc1Offset));
+    return Finish(x, y);
+  }
   double g0, o0, g1, o1;
   Scale(Reading(cal, "ADC0@10V"), Reading(cal, "ADC0@-10V"), 100.0, g0, o0);
   Scale(Reading(cal, "ADC1@10V"), Reading(cal, "ADC1@-10V"), 100.0, g1, o1);
-  // The bias DAC: codes per volt around register 21's 0 V code.
-  double biasGain = static_cast<double>(Reading(cal, "DCBIAS@10V") - Reading(cal, "DCBIAS@-10V")) / 20.0;
-  if (biasGain <= 0 || biasGain > 65535.0 / 20.0) biasGain = 1;
-
   const double amplitude = static_cast<int32_t>(Register(6)) / 1000.0;
   const double source = std::max<double>(static_cast<int32_t>(Register(8)), 1.0);
   double divisor = static_cast<double>(Register(11)) * static_cast<double>(Register(12));
   if (divisor < 1) divisor = 1;
-  const double bias =
-      (static_cast<int32_t>(Register(20)) - static_cast<int32_t>(Register(21))) / biasGain;
+  const double bias = GeneratorBias(cal);
 
-  int32_t x[kSgxSimPoints], y[kSgxSimPoints];
   for (size_t k = 0; k < kSgxSimPoints; ++k) {
     const double drive = bias + amplitude * std::sin(2.0 * kPi * static_cast<double>(k) / kSgxSimPoints);
     double volts = drive, amps = 0;   // open
@@ -179,6 +239,10 @@ std::string SgxInstrument::Packet(const std::string& cal) {
     y[k] = RawCode(volts, g1, o1, divisor);
     x[k] = RawCode(volts - amps * source, g0, o0, divisor);
   }
+  return Finish(x, y);
+}
+
+std::string SgxInstrument::Finish(const int32_t* x, const int32_t* y) {
   const uint16_t header[3] = {static_cast<uint16_t>(packets_), kRailMillivolts, 0};
   std::string packet = MakeSgxPacket(header, x, y, badChecks_ > 0 ? 1 : 0);
   if (badChecks_ > 0) --badChecks_;

@@ -4,6 +4,8 @@
 // or diode) driven by its generator, scaled back into raw codes with the calibration
 // text of its EEPROM's user area, so that the program's scaling gives the device's
 // volts and amperes again. Faults on request: bad check words, a lost byte, silence.
+// While the calibration wizard holds it in the calibration mode it plays a calibration
+// bench instead (SgxBench): DC outputs at its sockets and the ADCs' raw readings.
 // Also the packet builder of the tests. Not thread-safe: the library calls it under
 // its own lock.
 #pragma once
@@ -26,6 +28,24 @@ std::string MakeSgxPacket(const uint16_t header[3], const int32_t* x, const int3
 // left out.
 std::string SgxUserText(const uint16_t* eeprom, size_t words);
 
+// The instrument's analog side as the calibration bench sees it. In the calibration
+// mode (register 1 bit 4 set; bit 5 selects the high output range, as the wizard's 48
+// and 16 do) the main DAC's signed code in register 3 (negative codes read back from
+// the host's frame form) drives the RED socket, in each range on its own line, and
+// every point of a packet carries the ADCs' raw readings of that output. The DC-bias
+// DAC's code in register 20 drives the BLUE socket in every mode.
+struct SgxBench {
+  double highZeroCode, highCodesPerVolt;   // RED in the high range (register 1 = 48)
+  double lowZeroCode, lowCodesPerVolt;     // RED in the low range (register 1 = 16)
+  double biasZeroCode, biasCodesPerVolt;   // BLUE
+  double adc0PerVolt, adc0Offset;          // raw ADC0 (X) point = per volt x RED volts + offset
+  double adc1PerVolt, adc1Offset;          // raw ADC1 (Y) point
+};
+// Lines near the wizard's default codes, with raw points that stay positive.
+SgxBench DefaultSgxBench();
+
+enum class SgxSocket { Red = 0, Blue = 1 };
+
 enum class SgxDevice { Open = 0, Short = 1, Resistor = 2, Diode = 3 };
 enum class SgxFault { BadCheck = 1, ByteSlip = 2, Silence = 3 };
 
@@ -36,18 +56,30 @@ class SgxInstrument {
   // BadCheck: the next `count` packets carry a wrong check word; ByteSlip: the next
   // packet loses its first byte; Silence: count != 0 stops the answers, 0 resumes.
   void SetFault(SgxFault fault, int count);
-  // Takes bytes written to the device; returns the bytes it answers with. Register 1
-  // bit 1 (the enable bit) must be set for polls to be answered.
+  void SetBench(const SgxBench& bench) { bench_ = bench; }
+  // Takes bytes written to the device; returns the bytes it answers with. Polls are
+  // answered once register 1 holds the enable bit (bit 1, set by the connection) or
+  // the calibration mode (bit 4, which the wizard's range values set in place of it).
   std::string Receive(const uint8_t* bytes, size_t count, const std::string& calibrationText);
+  // The DC volts a meter reads at a socket now: RED in the calibration mode from the
+  // bench, otherwise the generator's bias (its sine's mean); BLUE from the bench.
+  double SocketVolts(SgxSocket socket, const std::string& calibrationText) const;
   uint32_t Register(unsigned address) const;
   int PacketsSent() const { return packets_; }
   int FramesRefused() const { return refused_; }
 
  private:
   std::string Packet(const std::string& calibrationText);
+  // The packet of these points with the faults asked for.
+  std::string Finish(const int32_t* x, const int32_t* y);
+  bool CalibrationMode() const;
+  double RedCalibrationVolts() const;
+  // The generator's DC bias in volts, read back with the calibration text's DC-bias line.
+  double GeneratorBias(const std::string& calibrationText) const;
 
   std::map<unsigned, uint32_t> registers_;
   std::string pending_;   // bytes of a frame not yet whole
+  SgxBench bench_ = DefaultSgxBench();
   SgxDevice device_ = SgxDevice::Open;
   double deviceOhms_ = 1000.0;
   int badChecks_ = 0;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <utility>
 
 namespace sim {
@@ -64,6 +65,12 @@ void ScpiPeer::Stop() {
   if (thread_.joinable()) thread_.join();
   if (listenFd_ >= 0) close(listenFd_);
   listenFd_ = -1;
+}
+
+std::string ScpiPeer::Reading(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%+.8E\n", value);
+  return text;
 }
 
 void ScpiPeer::QueueReply(Reply reply) {

@@ -33,6 +33,10 @@ class ScpiPeer {
   bool Start();
   int Port() const { return port_; }
 
+  // A value in the meter's reply form: sign, mantissa with eight decimals, exponent,
+  // line feed ("+1.00893800E+01\n").
+  static std::string Reading(double value);
+
   void QueueReply(Reply reply);
   // The answer to a "READ?" when no queued reply waits: what the meter measures at
   // that moment (called on the peer's thread); null: silence.

@@ -168,10 +168,10 @@ std::optional<double> ALL_ParseDmmReply(std::string_view reply) {
   return sign == '-' ? -*magnitude : *magnitude;
 }
 
-int64_t ALL_ConnectDmm(std::string_view address, int port) {
+int64_t ALL_ConnectDmm(std::string_view address, int port, bool report) {
   if (DmmConnection != 0) return 0;
-  DmmConnection = plat::TcpConnect(address, port, kDmmConnectTimeoutMs);
-  if (DmmConnection == 0) {
+  DmmConnection = plat::TcpConnect(address, ALL_BenchPort(port), kDmmConnectTimeoutMs);
+  if (DmmConnection == 0 && report) {
     ALL_Report("Error", "DMM Connection", "Cannot connect to DMM at " + std::string(address));
   }
   return 0;

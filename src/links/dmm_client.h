@@ -7,7 +7,8 @@
 #include <string>
 #include <string_view>
 
-constexpr int kDmmScpiPort = 5025;               // the meter's SCPI socket
+#include "links/bench_ports.h"
+
 constexpr int64_t kDmmConnectTimeoutMs = 10000;
 constexpr int64_t kDmmSettleMs = 500;            // after a range change
 constexpr int64_t kDmmReplyDelayMs = 500;        // after "READ?", before looking
@@ -62,11 +63,12 @@ enum class DmmReplyResult { Line, Nothing, Closed };
 DmmReplyResult ALL_ReceiveDmmReply(int64_t connection, uint8_t* buffer, int64_t capacity,
                                    int64_t* length);
 
-// Opens the connection to the meter at `address` (IP address or host name) and port,
-// 10 s time-out, when DmmConnection is 0; an open connection stays as it is, whatever
-// the address. Failure: "Error" / "DMM Connection" / "Cannot connect to DMM at " +
-// address, DmmConnection stays 0. Main thread. Returns 0.
-int64_t ALL_ConnectDmm(std::string_view address, int port = kDmmScpiPort);
+// Opens the connection to the meter at `address` (IP address or host name) and port
+// (the meter's own port goes through ALL_BenchPort), 10 s time-out, when DmmConnection
+// is 0; an open connection stays as it is, whatever the address. Failure: with
+// `report`, "Error" / "DMM Connection" / "Cannot connect to DMM at " + address;
+// DmmConnection stays 0. Main thread. Returns 0.
+int64_t ALL_ConnectDmm(std::string_view address, int port = kDmmScpiPort, bool report = true);
 
 // Takes one reading in `range` (one of the range texts), configuring the meter first
 // when the range differs from DmmLastCommand. Success: DmmReading := the value,

@@ -55,6 +55,7 @@ double DmmReading;
 int64_t DmmConnection;
 std::string DmmLastCommand;
 int64_t DmmReadingValid;
+int64_t FixtureConnection;
 
 namespace {
 
@@ -106,6 +107,7 @@ void ALL_ResetDmmState() {
   DmmConnection = 0;
   DmmLastCommand.clear();
   DmmReadingValid = 0;
+  FixtureConnection = 0;
 }
 
 void ALL_ResetLinkState() {

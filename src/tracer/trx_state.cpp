@@ -244,6 +244,9 @@ int64_t TRX_CalLastStep;
 int64_t TRX_CalStepBusy;
 int64_t TRX_CalStepStartTime;
 int64_t TRX_CalSequenceTime;
+int64_t TRX_CalStepDispatched;
+int64_t TRX_CalStepFailed;
+AutoCalStep TRX_AutoCalSteps[kTrxAutoCalRecords];
 
 // --- calibration window and command sender
 std::string TRX_CalBaseDriveMode;
@@ -470,6 +473,9 @@ void ResetConfigurations() {
   TRX_CalStepBusy = 0;
   TRX_CalStepStartTime = 0;
   TRX_CalSequenceTime = 0;
+  TRX_CalStepDispatched = 0;
+  TRX_CalStepFailed = 0;
+  std::fill(std::begin(TRX_AutoCalSteps), std::end(TRX_AutoCalSteps), AutoCalStep{});
   TRX_CalBaseDriveMode = "Continuous";
   TRX_CalClampMode = "ClampOnIdle";
   TRX_CalPulseMode = "Continuous";

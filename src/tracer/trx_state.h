@@ -334,6 +334,26 @@ extern int64_t TRX_CalLastStep;              // last step of the range being run
 extern int64_t TRX_CalStepBusy;              // 1 while the step last run waits
 extern int64_t TRX_CalStepStartTime;         // clock (ms) the waiting step started; 0 = none
 extern int64_t TRX_CalSequenceTime;          // clock (ms) from which the next step may run
+extern int64_t TRX_CalStepDispatched;        // step dispatched in the window's current pass; 0 = none
+extern int64_t TRX_CalStepFailed;            // step whose triggered handler failed; 0 = none
+
+// One step of the factory autocalibration: what it triggers (a control of the
+// calibration window or an action code), the time from its dispatch until the next
+// step may go, its name, whether it holds until its handler releases it, and the field
+// that gets the scaled multimeter reading just before the action (0 = none).
+struct AutoCalStep {
+  int64_t action = 0;
+  int64_t waitMs = 0;             // ms
+  const char* caption = "";
+  int64_t waitForRelease = 0;     // 1: hold
+  int64_t resultField = 0;
+  double scale = 0.0;             // DmmReading x scale -> the field's unit
+  int64_t decimals = 0;
+};
+constexpr int64_t kTrxAutoCalRecords = 201;
+// Records 1..TRX_CalStepCount filled by the calibration window when it is built; record
+// 0 and the rest empty.
+extern AutoCalStep TRX_AutoCalSteps[kTrxAutoCalRecords];
 
 // ===== Calibration window and its command sender (main; the sender writes the
 // register image and the decoder's sample counts with CommsMutex held)

@@ -93,6 +93,17 @@ void ScpiPeer::SetReplySource(std::function<std::string()> source) {
   source_ = std::move(source);
 }
 
+void ScpiPeer::SetReadingSource(ReadingSource source) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  readingSource_ = std::move(source);
+}
+
+std::string ScpiPeer::ReadingText(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%+.8E\n", value);
+  return text;
+}
+
 std::vector<std::string> ScpiPeer::Commands() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return commands_;
@@ -147,7 +158,13 @@ void ScpiPeer::Run() {
             continue;
           }
           commands_.push_back(line);
-          if (line == "READ?" && replies_.empty() && source_) {
+          if (line.rfind("CONFigure:", 0) == 0) function_ = line.substr(10);
+          if (const size_t at = line.find(":RANGe "); at != std::string::npos) range_ = line.substr(at + 7);
+          if (line == "READ?" && replies_.empty() && readingSource_) {
+            if (const std::optional<double> value = readingSource_(function_, range_)) {
+              pending_.push_back({NowMs(), ReadingText(*value)});
+            }
+          } else if (line == "READ?" && replies_.empty() && source_) {
             pending_.push_back({NowMs(), source_()});
           } else if (line == "READ?" && !replies_.empty()) {
             Reply reply = std::move(replies_.front());

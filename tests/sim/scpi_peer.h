@@ -9,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -42,6 +43,17 @@ class ScpiPeer {
   // that moment (called on the peer's thread); null: silence.
   void SetReplySource(std::function<std::string()> source);
   void QueueReply(const std::string& bytes) { QueueReply(Reply{bytes}); }
+  // The answer to a "READ?" when no queued reply waits, from what the meter measures in
+  // its configured function and range: `source(function, range)` is called on the
+  // peer's thread with the text after "CONFigure:" of the last configuration line
+  // ("VOLTage:DC", "CURRent:DC"; "" before one) and the range of the last ":RANGe "
+  // line ("10V", "100mA"; ""), and answered in the meter's fixed columns
+  // (ReadingText); nullopt: silence. It takes precedence over SetReplySource.
+  using ReadingSource = std::function<std::optional<double>(const std::string&, const std::string&)>;
+  void SetReadingSource(ReadingSource source);
+  // A value as the meter sends it: sign, 10-character mantissa, 4-character exponent
+  // and a line feed, e.g. 0.0199873 -> "+1.99873000E-02\n".
+  static std::string ReadingText(double value);
   // Bytes pushed to the connected client at once (or as soon as one connects).
   void SendUnsolicited(const std::string& bytes);
   // Closes the current client connection from the meter's side (on its thread, soon).
@@ -75,6 +87,8 @@ class ScpiPeer {
   mutable std::mutex mutex_;  // guards everything below
   std::deque<Reply> replies_;
   std::function<std::string()> source_;
+  ReadingSource readingSource_;
+  std::string function_, range_;   // as configured by the client
   std::vector<Pending> pending_;
   std::string unsolicited_;
   bool dropRequested_ = false;

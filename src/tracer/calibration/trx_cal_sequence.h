@@ -9,3 +9,9 @@ int64_t TRX_StartCalSequence(int64_t lastStep);
 
 // Releases a step that waits for its completion. Returns 0.
 int64_t TRX_ClearCalSequenceWait();
+
+// Releases the step that waits, as above, after its handler failed: when the failing
+// handler was triggered by the running sequence (a hold is pending, or a step was
+// dispatched in this pass), the step is marked failed so that the sequencer stops the
+// run in its next pass. Returns 0.
+int64_t TRX_FailCalSequenceWait();

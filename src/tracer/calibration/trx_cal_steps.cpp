@@ -225,6 +225,7 @@ void StartIcPoint(const TrxCalControls& c, int point) {
                "The " + TRX_IcPointName(p) +
                    " point cannot start: the calibration in force gives no finite limit codes for it. "
                    "Nothing was sent; create a calibration file with valid Vc and Ic values first.");
+    TRX_FailCalSequenceWait();
     return;
   }
   for (int other = 0; other < kTrxIcPoints; ++other) {
@@ -311,7 +312,7 @@ void TRX_CheckIcPoints(const TrxCalControls& c, const TrxCalPass& pass) {
                  "The " + TRX_IcPointName(p) + " point was stopped after " + std::to_string(icPointTimeoutMs) +
                      " ms: the collector voltage did not pass " + (p.positive ? "+20 V" : "-20 V") +
                      ". The supply is stopped with the high voltage off; nothing was captured.");
-      TRX_ClearCalSequenceWait();
+      TRX_FailCalSequenceWait();
     }
   }
 }

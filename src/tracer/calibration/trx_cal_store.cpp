@@ -40,7 +40,7 @@ void Create(const TrxCalControls& c) {
   std::string refusal;
   if (!TRX_CheckCalibrationTexts(texts, &refusal)) {
     ALL_Report("Error", "Calibration", "No calibration file was written. " + refusal);
-    TRX_ClearCalSequenceWait();
+    TRX_FailCalSequenceWait();
     return;
   }
   const std::string& file = CalibrationFileName;
@@ -50,7 +50,7 @@ void Create(const TrxCalControls& c) {
     ALL_Report("Error", "Calibration",
                "The calibration file " + file + " could not be written; the old file is kept and nothing was "
                "reloaded.");
-    TRX_ClearCalSequenceWait();
+    TRX_FailCalSequenceWait();
     return;
   }
   ALL_BackupCalibrationFile("TRX803", TRX_RunSerialId, "", file);
@@ -63,7 +63,7 @@ void Create(const TrxCalControls& c) {
 void Erase() {
   if (!Linked()) {
     ALL_Report("Error", "Calibration", "ERASE was not sent: no instrument is connected.");
-    TRX_ClearCalSequenceWait();
+    TRX_FailCalSequenceWait();
     return;
   }
   Show(kTrxCalUploadTick, false);
@@ -72,11 +72,12 @@ void Erase() {
   plat::SleepMs(kEraseSettleMs);
   if (Linked()) {
     Show(kTrxCalEraseTick, true);
-  } else {
-    ALL_Report("Error", "Calibration", "The link to the instrument was lost during ERASE; the erase is not known to "
-                                       "have reached the instrument.");
+    TRX_ClearCalSequenceWait();
+    return;
   }
-  TRX_ClearCalSequenceWait();
+  ALL_Report("Error", "Calibration", "The link to the instrument was lost during ERASE; the erase is not known to "
+                                     "have reached the instrument.");
+  TRX_FailCalSequenceWait();
 }
 
 void StartUpload(const TrxCalControls& c) {
@@ -85,12 +86,12 @@ void StartUpload(const TrxCalControls& c) {
   if (!plat::ReadFile(file, bytes) || bytes.empty()) {
     ALL_Report("Error", "Calibration",
                "UPLOAD refused: the calibration file " + file + " is missing, empty or cannot be read.");
-    TRX_ClearCalSequenceWait();
+    TRX_FailCalSequenceWait();
     return;
   }
   if (!Linked()) {
     ALL_Report("Error", "Calibration", "UPLOAD was not started: no instrument is connected.");
-    TRX_ClearCalSequenceWait();
+    TRX_FailCalSequenceWait();
     return;
   }
   for (int64_t i = 0; i < kTrxCalFileBytes; ++i) {
@@ -110,7 +111,9 @@ void EndUpload(const TrxCalControls& c) {
 }
 
 void UploadLost(const TrxCalControls& c, int64_t offset) {
-  EndUpload(c);
+  gUploading = false;
+  Show(c.progress, false);
+  TRX_FailCalSequenceWait();
   ALL_Report("Error", "Calibration",
              "The upload stopped at byte " + std::to_string(offset) + " of " + std::to_string(kTrxCalFileBytes) +
                  ": the link to the instrument was lost. The instrument holds a partial calibration; ERASE and "

@@ -16,7 +16,8 @@
 #include "platform/ui.h"
 #include "platform/ui_controls.h"
 #include "platform/ui_extras.h"
-#include "tracer/calibration/pending.h"
+#include "tracer/calibration/trx_cal_autocal.h"
+#include "tracer/calibration/trx_cal_factory.h"
 #include "tracer/calibration/trx_cal_command.h"
 #include "tracer/calibration/trx_cal_file.h"
 #include "tracer/calibration/trx_cal_sequence.h"
@@ -32,7 +33,8 @@ constexpr int kLeft = 10, kRight = 650;
 constexpr int kStep1Top = 100;
 constexpr int kStoreTop = 450;
 constexpr int64_t kAdjustHeadingColour = 100 << 16 | 200 << 8 | 255;   // red 255, green 200, blue 100
-constexpr int kReadoutTop = 635;
+constexpr int kFactoryTop = 635;
+constexpr int kReadoutTop = kFactoryTop + kTrxCalRowPitch;
 constexpr int64_t kReadoutMs = 50;
 constexpr int64_t kAverageReadings = 20;
 constexpr int64_t kDacMax = 65535;
@@ -144,6 +146,8 @@ void BuildTop(TrxCalControls& c, int* n) {
 void BuildAdjustAndReadouts(TrxCalControls& c) {
   TRX_CalHeading(kRight, 575, 600, "DAC ADJUSTMENT CONTROLS", kAdjustHeadingColour);
   for (int k = 0; k < 6; ++k) c.adjust[k] = TRX_CalButton(kRight + 100 * k, 600, 100, kAdjustCaptions[k]);
+  TRX_CalHeading(kRight, kFactoryTop, 600, "Debug/Development/Factory Only Autocal - Internal Use Only",
+                 kAdjustHeadingColour);
   TRX_BuildFactoryPanel(kTrxCalWindow, kReadoutTop + 3 * kTrxCalRowPitch);
   int64_t* rows[3] = {c.raw, c.average, c.calibrated};
   for (int row = 0; row < 3; ++row) {
@@ -199,6 +203,8 @@ bool ConfirmCloseDuringUpload() {
 // The link went down: a running point or upload is over; the closing block is sent
 // (nothing reaches the instrument now, but the image stays safe for the next link).
 void LinkLost(const TrxCalControls& c) {
+  // A run stops at the step it dispatched last.
+  if (TRX_CalStep != 0) TRX_StopAutoCal(TRX_CalStep > 1 ? TRX_CalStep - 1 : 1, "the link to the instrument was lost");
   const int64_t ended = TRX_EndIcPoints(c, "the link to the instrument was lost");
   SendClosingBlock();
   if (ended > 0) {
@@ -262,6 +268,7 @@ int64_t TRX_CalibrationWindow() {
   TRX_BuildCalStore(c, kStoreTop, &instruction);
   BuildAdjustAndReadouts(c);
   SetStartState();
+  TRX_FillAutoCalSteps(c, TRX_FactoryControls());
 
   if (status_USB != 1) {
     ALL_Report("Info", "No USB detected", "Please connect to device and retry");
@@ -283,8 +290,13 @@ int64_t TRX_CalibrationWindow() {
       if (closeRequest && from != kTrxCalWindow) plat::PostEvent(plat::kEventClose, from);
     }
 
-    if (const int64_t action = TRX_RunCalSequenceStep(); action != 0) gadget = action;
-    if (gadget != 0) TRX_HandleFactoryPanel(gadget);
+    const int64_t now = plat::ElapsedMs();
+    TRX_ShowCalSequence(now, now >= readouts.next);
+    if (const int64_t action = TRX_RunCalSequenceStep(); action != 0) {
+      gadget = action;   // a click in the same pass is lost
+      if (TRX_CalStep == 0) TRX_ShowCalSequenceEnded();
+    }
+    TRX_HandleFactoryPanel(gadget);
     if (gadget != 0 && gadget == c.existingValues) ExistingValues(c);
     if (gadget != 0 && gadget == c.defaultValues) DefaultValues(c);
     TRX_HandleCalStep(c, gadget);
@@ -301,6 +313,8 @@ int64_t TRX_CalibrationWindow() {
     close = closeRequest;
   }
 
+  // A run does not outlive its window: it stops here, the fixture switched off.
+  if (TRX_CalStep != 0) TRX_StopAutoCal(0, "the calibration window was closed");
   TRX_EndIcPoints(c, "the calibration window was closed");
   TRX_AbandonCalUpload(c);
   SendClosingBlock();

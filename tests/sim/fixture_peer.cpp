@@ -59,6 +59,7 @@ bool FixturePeer::Start() {
   if (thread_.joinable()) return false;
   listenFd_ = Listen(0, &port_);
   if (listenFd_ < 0) return false;
+  listening_ = true;
   stop_ = false;
   thread_ = std::thread([this] { Run(); });
   return true;
@@ -95,6 +96,14 @@ bool FixturePeer::WaitForCommands(size_t n, int64_t timeoutMs) const {
       if (commands_.size() >= n) return true;
     }
     if (NowMs() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
+  }
+}
+
+void FixturePeer::Refuse(bool refuse) {
+  refuse_ = refuse;
+  const int64_t deadline = NowMs() + 2000;
+  while (thread_.joinable() && listening_ == refuse && NowMs() < deadline) {
     std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
   }
 }
@@ -136,6 +145,7 @@ void FixturePeer::Run() {
       int bound = 0;
       listenFd_ = Listen(port_, &bound);
     }
+    listening_ = listenFd_ >= 0;
     pollfd fds[2] = {{listenFd_, POLLIN, 0}, {client, static_cast<short>(stall_ ? 0 : POLLIN), 0}};
     poll(fds, 2, kPollMs);
 

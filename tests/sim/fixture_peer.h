@@ -42,8 +42,8 @@ class FixturePeer {
   void SetRelayListener(std::function<void(int)> listener);
 
   // Refusing: nothing listens on the port (a connect is refused); the connected client
-  // stays. Lifted, the port listens again.
-  void Refuse(bool refuse) { refuse_ = refuse; }
+  // stays. Lifted, the port listens again. Returns once the peer has done so.
+  void Refuse(bool refuse);
   // Closes the connected client from the fixture's side (soon, on its thread).
   void DropClient() { drop_ = true; }
   // Stalled: nothing more is read from the client while set.
@@ -59,6 +59,7 @@ class FixturePeer {
   std::thread thread_;
   std::atomic<bool> stop_{false};
   std::atomic<bool> refuse_{false};
+  std::atomic<bool> listening_{false};
   std::atomic<bool> drop_{false};
   std::atomic<bool> stall_{false};
   std::atomic<int> relays_{0};

@@ -128,6 +128,7 @@ TEST_F(AutoCalTest, HoldsEndByTheirHandlerOrStopTheRun) {
       EXPECT_EQ(plat::ShownDialogs()[0].title, "prep.txt is missing");
       EXPECT_NE(plat::ShownDialogs()[1].text.find("step 77 (\"Test prep\")"), std::string::npos)
           << plat::ShownDialogs()[1].text;
+      EXPECT_TRUE(fixture_.WaitForCommands(2, 5000));
       EXPECT_EQ(fixture_.Commands(), (std::vector<std::string>{"#010A00\r", "#010B00\r"}));
       EXPECT_EQ(TRX_HvOnOff, "Off");
       EXPECT_EQ(Text(f.go), "Go!");
@@ -146,6 +147,7 @@ TEST_F(AutoCalTest, HoldsEndByTheirHandlerOrStopTheRun) {
     At([&] {
       EXPECT_TRUE(TRX_IcPointPending(0));
       EXPECT_EQ(TRX_CalStepBusy, 1);
+      EXPECT_TRUE(fixture_.WaitForCommands(2, 5000));
       EXPECT_EQ(fixture_.Relays(), 0x10);
     });
     Advance(8203, 0);     // its wait has passed, the hold has not
@@ -167,9 +169,8 @@ TEST_F(AutoCalTest, HoldsEndByTheirHandlerOrStopTheRun) {
       ASSERT_EQ(plat::ShownDialogs().size(), 1u);
       EXPECT_NE(plat::ShownDialogs()[0].text.find("step 80 (\"CE R1 capture -\")"), std::string::npos)
           << plat::ShownDialogs()[0].text;
-      const std::vector<std::string> sent = fixture_.Commands();
-      ASSERT_GE(sent.size(), 2u);
-      EXPECT_EQ(sent[sent.size() - 2], "#010A00\r");
+      EXPECT_TRUE(fixture_.WaitForCommands(4, 5000));
+      EXPECT_EQ(fixture_.Commands(), (std::vector<std::string>{"#010A10\r", "#010B00\r", "#010A00\r", "#010B00\r"}));
       EXPECT_EQ(Text(f.go), "Go!");
       plat::ClearShownDialogs();
     });
@@ -177,6 +178,44 @@ TEST_F(AutoCalTest, HoldsEndByTheirHandlerOrStopTheRun) {
   });
   TRX_CalibrationWindow();
   EXPECT_EQ(plat::ScriptStepsSkipped(), 0u);
+  EXPECT_TRUE(plat::ShownDialogs().empty());
+}
+
+TEST_F(AutoCalTest, GoAndTheWindowsCloseStopARunSafely) {
+  FakeLink();
+  meter_.SetReadingSource([](const std::string&, const std::string&) { return std::optional<double>(1.0); });
+  clock_.Hold(1000);
+  Script([&](const TrxCalControls&) {
+    const TrxFactoryControls& f = TRX_FactoryControls();
+    ConnectBoth();
+    plat::ScriptSelectGadgetItem(f.autoRange, 2);   // "Auto (2-20)"
+    plat::ScriptClickGadget(f.go);
+    Advance(1001, 2);
+    Advance(2002, 3);
+    // The operator's stop in the middle of a wait: the output off, the fixture off, no
+    // report.
+    plat::ScriptClickGadget(f.go);
+    At([&] {
+      EXPECT_EQ(TRX_CalStep, 0);
+      EXPECT_EQ(TRX_HvOnOff, "Off");
+      EXPECT_TRUE(fixture_.WaitForCommands(4, 5000));
+      EXPECT_EQ(fixture_.Relays(), 0);
+      EXPECT_EQ(Text(f.go), "Go!");
+      EXPECT_TRUE(plat::ShownDialogs().empty());
+      fixture_.ClearCommands();
+    });
+    Advance(100000, 0);
+    // Started again, then the window closes: the run does not outlive it.
+    plat::ScriptClickGadget(f.go);
+    Advance(100001, 2);
+    Close();
+  });
+  TRX_CalibrationWindow();
+  EXPECT_EQ(plat::ScriptStepsSkipped(), 0u);
+  EXPECT_EQ(TRX_CalStep, 0);
+  EXPECT_TRUE(fixture_.WaitForCommands(4, 5000));
+  EXPECT_EQ(fixture_.Commands(),
+            (std::vector<std::string>{"#010A01\r", "#010B00\r", "#010A00\r", "#010B00\r"}));
   EXPECT_TRUE(plat::ShownDialogs().empty());
 }
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/core_state.h"
@@ -25,15 +26,18 @@ namespace {
 
 using Wiring = sim::TrxSim::Wiring;
 
-// The program's millisecond clock running `factor` times faster from now on.
+// The program's millisecond clock running `factor` times faster from now on on this
+// thread (the calibration window's); the serial service thread keeps real time for its
+// poll and its link watchdog.
 class FastClock {
  public:
   explicit FastClock(int64_t factor) {
     const int64_t base = plat::ElapsedMs();
     const auto start = std::chrono::steady_clock::now();
+    const std::thread::id window = std::this_thread::get_id();
     plat::SetElapsedMsSourceForTest([=] {
-      const auto real = std::chrono::steady_clock::now() - start;
-      return base + std::chrono::duration_cast<std::chrono::milliseconds>(real).count() * factor;
+      const int64_t real = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+      return base + real * (std::this_thread::get_id() == window ? factor : 1);
     });
   }
   ~FastClock() { plat::SetElapsedMsSourceForTest(nullptr); }

@@ -67,6 +67,7 @@ TEST_F(FactoryTest, ConnectsSaveTheAddressFirstAndReportFailures) {
   FakeLink();
   fixture_.Refuse(true);
   meter_.Stop();   // nothing listens on the meter's port now
+  int64_t first = 0;
   Script([&](const TrxCalControls&) {
     const TrxFactoryControls& f = TRX_FactoryControls();
     plat::ScriptSetGadgetText(f.dmmAddress, "127.0.0.1");
@@ -92,6 +93,8 @@ TEST_F(FactoryTest, ConnectsSaveTheAddressFirstAndReportFailures) {
     plat::ScriptClickGadget(f.fixtureConnect);
     At([&] {
       EXPECT_NE(FixtureConnection, 0);
+      first = FixtureConnection;
+      EXPECT_TRUE(WaitFor([&] { return fixture_.Connections() == 1; }));
       EXPECT_EQ(fixtureIPAddress, "localhost");
       EXPECT_EQ(Text(f.fixtureConnect), "Connected");
       EXPECT_TRUE(plat::ShownDialogs().empty());
@@ -100,7 +103,7 @@ TEST_F(FactoryTest, ConnectsSaveTheAddressFirstAndReportFailures) {
     plat::ScriptSetGadgetText(f.fixtureAddress, "192.0.2.1");
     plat::ScriptClickGadget(f.fixtureConnect);
     At([&] {
-      EXPECT_EQ(fixture_.Connections(), 1);
+      EXPECT_EQ(FixtureConnection, first);
       EXPECT_EQ(fixtureIPAddress, "localhost");
       EXPECT_EQ(Text(f.fixtureConnect), "Connected");
     });

@@ -98,12 +98,6 @@ void ScpiPeer::SetReadingSource(ReadingSource source) {
   readingSource_ = std::move(source);
 }
 
-std::string ScpiPeer::ReadingText(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%+.8E\n", value);
-  return text;
-}
-
 std::vector<std::string> ScpiPeer::Commands() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return commands_;
@@ -162,7 +156,7 @@ void ScpiPeer::Run() {
           if (const size_t at = line.find(":RANGe "); at != std::string::npos) range_ = line.substr(at + 7);
           if (line == "READ?" && replies_.empty() && readingSource_) {
             if (const std::optional<double> value = readingSource_(function_, range_)) {
-              pending_.push_back({NowMs(), ReadingText(*value)});
+              pending_.push_back({NowMs(), Reading(*value)});
             }
           } else if (line == "READ?" && replies_.empty() && source_) {
             pending_.push_back({NowMs(), source_()});

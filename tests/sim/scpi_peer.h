@@ -47,13 +47,10 @@ class ScpiPeer {
   // its configured function and range: `source(function, range)` is called on the
   // peer's thread with the text after "CONFigure:" of the last configuration line
   // ("VOLTage:DC", "CURRent:DC"; "" before one) and the range of the last ":RANGe "
-  // line ("10V", "100mA"; ""), and answered in the meter's fixed columns
-  // (ReadingText); nullopt: silence. It takes precedence over SetReplySource.
+  // line ("10V", "100mA"; ""), and answered in the meter's reply form (Reading);
+  // nullopt: silence. It takes precedence over SetReplySource.
   using ReadingSource = std::function<std::optional<double>(const std::string&, const std::string&)>;
   void SetReadingSource(ReadingSource source);
-  // A value as the meter sends it: sign, 10-character mantissa, 4-character exponent
-  // and a line feed, e.g. 0.0199873 -> "+1.99873000E-02\n".
-  static std::string ReadingText(double value);
   // Bytes pushed to the connected client at once (or as soon as one connects).
   void SendUnsolicited(const std::string& bytes);
   // Closes the current client connection from the meter's side (on its thread, soon).

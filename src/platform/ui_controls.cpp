@@ -182,25 +182,14 @@ bool ControlChooseItem(int64_t number, GadgetRec& rec, int64_t index) {
 }  // namespace uidetail
 
 int64_t PanelGadget(int64_t window, int64_t number, int x, int y, int w, int h) {
-  int top = 0;
-  if (!uidetail::GadgetContainer(window, &top)) return 0;
-  if (number == kNewNumber) {
-    number = uidetail::NextFreeNumber(uidetail::gGadgets);
-  } else if (number < 0) {
-    return 0;
-  }
-  if (uidetail::gGadgets.count(number)) FreeGadget(number);
-  QWidget* parent = uidetail::GadgetContainer(window, &top);
-  if (!parent) return 0;
-  auto* panel = new QTabWidget(parent);
-  // tabBarClicked: the user's changes of tab only, not SetGadgetState.
-  QObject::connect(panel, &QTabWidget::tabBarClicked, panel, [panel, number](int index) {
-    if (index >= 0 && index != panel->currentIndex()) QueueGadgetEvent(number, kEventTypeChange);
+  return uidetail::AddGadget(window, number, GadgetKind::Panel, x, y, w, h, [](QWidget* parent, int64_t n) {
+    auto* panel = new QTabWidget(parent);
+    // tabBarClicked: the user's changes of tab only, not SetGadgetState.
+    QObject::connect(panel, &QTabWidget::tabBarClicked, panel, [panel, n](int index) {
+      if (index >= 0 && index != panel->currentIndex()) QueueGadgetEvent(n, kEventTypeChange);
+    });
+    return panel;
   });
-  panel->setGeometry(x, y + top, w, h);
-  panel->show();
-  uidetail::RegisterGadget(number, panel, window, GadgetKind::Panel);
-  return number;
 }
 
 bool OpenGadgetList(int64_t panel, int64_t tab) {
@@ -219,33 +208,22 @@ void CloseGadgetList() {
 
 int64_t ListIconGadget(int64_t window, int64_t number, int x, int y, int w, int h,
                        std::string_view firstCaption, int firstWidth) {
-  int top = 0;
-  if (!uidetail::GadgetContainer(window, &top)) return 0;
-  if (number == kNewNumber) {
-    number = uidetail::NextFreeNumber(uidetail::gGadgets);
-  } else if (number < 0) {
-    return 0;
-  }
-  if (uidetail::gGadgets.count(number)) FreeGadget(number);
-  QWidget* parent = uidetail::GadgetContainer(window, &top);
-  if (!parent) return 0;
-  auto* list = new QTreeWidget(parent);
-  list->setRootIsDecorated(false);
-  list->setUniformRowHeights(true);
-  list->setSelectionMode(QAbstractItemView::SingleSelection);
-  list->setSelectionBehavior(QAbstractItemView::SelectRows);
-  list->header()->setStretchLastSection(false);
-  list->header()->setMinimumSectionSize(1);   // the program's widths, however narrow
-  list->setColumnCount(1);
-  list->headerItem()->setText(0, uidetail::ToQ(firstCaption));
-  list->setColumnWidth(0, firstWidth);
-  QObject::connect(list, &QTreeWidget::itemSelectionChanged, list, [list, number] {
-    if (!gProgramSelects && SelectedRow(list) >= 0) QueueGadgetEvent(number, kEventTypeClick);
+  return uidetail::AddGadget(window, number, GadgetKind::ListIcon, x, y, w, h, [&](QWidget* parent, int64_t n) {
+    auto* list = new QTreeWidget(parent);
+    list->setRootIsDecorated(false);
+    list->setUniformRowHeights(true);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->header()->setStretchLastSection(false);
+    list->header()->setMinimumSectionSize(1);   // the program's widths, however narrow
+    list->setColumnCount(1);
+    list->headerItem()->setText(0, uidetail::ToQ(firstCaption));
+    list->setColumnWidth(0, firstWidth);
+    QObject::connect(list, &QTreeWidget::itemSelectionChanged, list, [list, n] {
+      if (!gProgramSelects && SelectedRow(list) >= 0) QueueGadgetEvent(n, kEventTypeClick);
+    });
+    return list;
   });
-  list->setGeometry(x, y + top, w, h);
-  list->show();
-  uidetail::RegisterGadget(number, list, window, GadgetKind::ListIcon);
-  return number;
 }
 
 void AddGadgetColumn(int64_t gadget, int64_t column, std::string_view caption, int width) {

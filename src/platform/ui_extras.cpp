@@ -70,22 +70,12 @@ int64_t WindowColour(int64_t window) {
 }
 
 int64_t ImageGadget(int64_t window, int64_t number, int x, int y, int w, int h, int64_t image) {
-  int top = 0;
-  if (!uidetail::GadgetContainer(window, &top)) return 0;
-  if (number == kNewNumber) {
-    number = uidetail::NextFreeNumber(uidetail::gGadgets);
-  } else if (number < 0) {
-    return 0;
-  }
-  if (uidetail::gGadgets.count(number)) FreeGadget(number);
-  QWidget* parent = uidetail::GadgetContainer(window, &top);
-  if (!parent) return 0;
-  auto* label = new ImageLabel(parent);
-  label->setGeometry(x, y + top, w, h);
-  label->show();
-  uidetail::RegisterGadget(number, label, window, uidetail::GadgetKind::Image);
-  uidetail::ShowGadgetImage(label, image);
-  return number;
+  return uidetail::AddGadget(window, number, uidetail::GadgetKind::Image, x, y, w, h,
+                             [image](QWidget* parent, int64_t) {
+                               auto* label = new ImageLabel(parent);
+                               uidetail::ShowGadgetImage(label, image);
+                               return label;
+                             });
 }
 
 int64_t ToggleButtonGadget(int64_t window, int64_t number, int x, int y, int w, int h,
@@ -99,23 +89,13 @@ int64_t ToggleButtonGadget(int64_t window, int64_t number, int x, int y, int w, 
 
 int64_t ProgressBarGadget(int64_t window, int64_t number, int x, int y, int w, int h, int64_t minimum,
                           int64_t maximum) {
-  int top = 0;
-  if (!uidetail::GadgetContainer(window, &top)) return 0;
-  if (number == kNewNumber) {
-    number = uidetail::NextFreeNumber(uidetail::gGadgets);
-  } else if (number < 0) {
-    return 0;
-  }
-  if (uidetail::gGadgets.count(number)) FreeGadget(number);
-  QWidget* parent = uidetail::GadgetContainer(window, &top);
-  if (!parent) return 0;
-  auto* bar = new QProgressBar(parent);
-  bar->setRange(static_cast<int>(minimum), static_cast<int>(maximum));
-  bar->setValue(static_cast<int>(minimum));
-  bar->setGeometry(x, y + top, w, h);
-  bar->show();
-  uidetail::RegisterGadget(number, bar, window, uidetail::GadgetKind::Progress);
-  return number;
+  return uidetail::AddGadget(window, number, uidetail::GadgetKind::Progress, x, y, w, h,
+                             [minimum, maximum](QWidget* parent, int64_t) {
+                               auto* bar = new QProgressBar(parent);
+                               bar->setRange(static_cast<int>(minimum), static_cast<int>(maximum));
+                               bar->setValue(static_cast<int>(minimum));
+                               return bar;
+                             });
 }
 
 namespace uidetail {

@@ -34,6 +34,7 @@ QWidget* FindGadget(int64_t gadget) {
 
 }  // namespace uidetail
 
+using uidetail::AddGadget;
 using uidetail::FindGadget;
 using uidetail::FindGadgetRec;
 using uidetail::GadgetKind;
@@ -47,31 +48,6 @@ void QueueGadgetEvent(int64_t gadget, int64_t type) {
   if (GadgetRec* rec = FindGadgetRec(gadget)) {
     uidetail::QueueEvent({kEventGadget, rec->window, gadget, type});
   }
-}
-
-// Places a made gadget into its window under its number; the common part of every
-// gadget constructor. `make` builds the widget as a child of the window's widget and
-// connects its signals for the number it is given. Returns the number, 0 on failure.
-template <typename Make>
-int64_t AddGadget(int64_t window, int64_t number, GadgetKind kind, int x, int y, int w,
-                  int h, Make make) {
-  int top = 0;
-  QWidget* parent = uidetail::GadgetContainer(window, &top);
-  if (!parent) return 0;
-  if (number == kNewNumber) {
-    number = uidetail::NextFreeNumber(gGadgets);
-  } else if (number < 0) {
-    return 0;
-  }
-  if (gGadgets.count(number)) FreeGadget(number);
-  // The container may have been a page of the gadget just freed.
-  parent = uidetail::GadgetContainer(window, &top);
-  if (!parent) return 0;
-  QWidget* widget = make(parent, number);
-  widget->setGeometry(x, y + top, w, h);
-  widget->show();
-  uidetail::RegisterGadget(number, widget, window, kind);
-  return number;
 }
 
 // The digits of a text, as a digits-only field would take them when typed.

@@ -120,6 +120,31 @@ QWidget* GadgetContainer(int64_t window, int* top);
 // Places a made widget under its number (common part of every gadget constructor).
 void RegisterGadget(int64_t number, QWidget* widget, int64_t window, GadgetKind kind);
 
+// Places a made gadget into its window under its number; the common part of every
+// gadget constructor. `make` builds the widget as a child of the window's widget (or
+// the open tab page) and connects its signals for the number it is given. Returns the
+// number, 0 on failure. Main thread.
+template <typename Make>
+int64_t AddGadget(int64_t window, int64_t number, GadgetKind kind, int x, int y, int w, int h, Make make) {
+  int top = 0;
+  QWidget* parent = GadgetContainer(window, &top);
+  if (!parent) return 0;
+  if (number == kNewNumber) {
+    number = NextFreeNumber(gGadgets);
+  } else if (number < 0) {
+    return 0;
+  }
+  if (gGadgets.count(number)) FreeGadget(number);
+  // The container may have been a page of the gadget just freed.
+  parent = GadgetContainer(window, &top);
+  if (!parent) return 0;
+  QWidget* widget = make(parent, number);
+  widget->setGeometry(x, y + top, w, h);
+  widget->show();
+  RegisterGadget(number, widget, window, kind);
+  return number;
+}
+
 // The kind-specific parts of the generic gadget calls for tab panels and lists
 // (ui_controls.cpp).
 void ControlAddItem(GadgetRec& rec, std::string_view text);

@@ -14,12 +14,24 @@
 #include "common/setups.h"
 #include "core/core_state.h"
 #include "core/model_row.h"
+#include "core/settings.h"
 #include "graph/mouse.h"
 #include "ribbon/dispatch.h"
 #include "support/program_folder.h"
 #include "tracer/calibration/trx_cal_window.h"
 
 namespace {
+
+// Installs one family block of one text member at `after`, which must be refused.
+void RefuseFamilySettings(const char* after, const char* section, const char* member) {
+  static std::string text;
+  static SettingMember members[1];
+  static SettingsBlock blocks[1];
+  members[0] = SettingText(section, member, &text, "");
+  blocks[0] = {after, members};
+  const std::span<const SettingsBlock> families[] = {blocks};
+  EXPECT_FALSE(ALL_InstallFamilySettings(families));
+}
 
 struct Expected {
   const char* model;
@@ -152,22 +164,8 @@ TEST(ModelTable, StartupRefusesMissingWiring) {
        }},
       // A family's settings placed after a member the file does not have, or naming a
       // member the file has already: a save would lose or double them.
-      {"the families' settings",
-       [] {
-         static std::string text;
-         static const SettingMember members[] = {SettingText("pwx", "extra", &text, "")};
-         static const SettingsBlock blocks[] = {{"general.noSuchMember", members}};
-         const std::span<const SettingsBlock> families[] = {blocks};
-         EXPECT_FALSE(ALL_InstallFamilySettings(families));
-       }},
-      {"the families' settings",
-       [] {
-         static std::string text;
-         static const SettingMember members[] = {SettingText("general", "language", &text, "")};
-         static const SettingsBlock blocks[] = {{"general.calEraseGuard", members}};
-         const std::span<const SettingsBlock> families[] = {blocks};
-         EXPECT_FALSE(ALL_InstallFamilySettings(families));
-       }},
+      {"the families' settings", [] { RefuseFamilySettings("general.noSuchMember", "pwx", "extra"); }},
+      {"the families' settings", [] { RefuseFamilySettings("general.calEraseGuard", "general", "language"); }},
       {"one fallback model",
        [] {
          static const FamilyOps ops{.startup = [] {}, .periodic = [] { return int64_t{0}; }};

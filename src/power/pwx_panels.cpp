@@ -65,9 +65,7 @@ int64_t Accent(const ChannelRow& row) {
 void PanelButtons(int64_t image, int64_t x, int64_t y, int64_t width, int64_t height,
                   std::initializer_list<RibbonButtonProcedure*> buttons) {
   for (RibbonButtonProcedure* button : buttons) button(image, kModePanel, x, y, width, height);
-  RibbonCursorX = x;
-  RibbonCursorY += RibbonRowHeight;
-  RibbonRowHeight = 0;
+  ALL_NextPanelRow(x);
 }
 
 }  // namespace

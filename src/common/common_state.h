@@ -98,7 +98,8 @@ extern std::mutex StreamBufferMutex;   // the buffer and its count
 extern std::mutex PayloadMutex;        // PipelinePayload, PipelineHttpStatus, PipelineHttpError
 
 extern int64_t PipelineStarted;        // 1 once ALL_PipelineInit ran (main thread)
-extern std::vector<PipelineSample> PipelineBuffer;   // 65537 records once started (main thread)
+// 65537 records from the first sample streamed on (main thread, under StreamBufferMutex)
+extern std::vector<PipelineSample> PipelineBuffer;
 extern int64_t PipelineSampleCount;    // records in the buffer, 0..65536 (main thread, under the lock)
 extern int64_t PipelineSampleNumber;   // number of the last buffered sample, never reset (main thread)
 extern int64_t PipelineLastFlush;      // millisecond clock of the last flush or the start (main thread)

@@ -116,9 +116,6 @@ std::string ALL_MakeStreamCsvName(const std::string& utcTime) {
 
 int64_t ALL_PipelineInit() {
   if (PipelineStarted == 1) return 0;
-  if (PipelineBuffer.size() != static_cast<size_t>(kPipelineBufferSamples + 1)) {
-    PipelineBuffer.assign(static_cast<size_t>(kPipelineBufferSamples + 1), PipelineSample{});
-  }
   PipelineSampleCount = 0;
   PipelineLastFlush = plat::ElapsedMs();
   PipelineStarted = 1;
@@ -136,6 +133,10 @@ void ALL_PipelineAddSample(std::string_view instrument, bool dual, double ch1Val
   bool full = false;
   {
     std::lock_guard<std::mutex> lock(StreamBufferMutex);
+    // The buffer's 13 MB are made with the first sample streamed, not by every start.
+    if (PipelineBuffer.size() != static_cast<size_t>(kPipelineBufferSamples + 1)) {
+      PipelineBuffer.resize(static_cast<size_t>(kPipelineBufferSamples + 1));
+    }
     if (PipelineSampleCount < kPipelineBufferSamples) {
       if (PipelineSampleNumber == 0) {
         ALL_WriteLog("Pipeline: first sample received from " + std::string(instrument));

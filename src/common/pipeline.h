@@ -20,8 +20,9 @@ inline constexpr const char* kStreamCsvHeaderSingle =
     "Sample,Instrument,UTC Time,Ch1 Value (A),Ch1 Range (A),Ch1 Source (V),Ch1 Source Enable,"
     "Ch1 Null Offset (A),Ch1 Null Enable,Ch1 Averaging,Ch1 Short Enable";
 
-// First call only: allocates the buffer, prepares the HTTP client and stamps the last
-// flush with the millisecond clock; later calls do nothing. Returns 0.
+// First call only: prepares the HTTP client and stamps the last flush with the
+// millisecond clock (the buffer is made with the first sample); later calls do
+// nothing. Returns 0.
 int64_t ALL_PipelineInit();
 
 // Buffers one sample, stamped with the UTC time and the next running number, when the

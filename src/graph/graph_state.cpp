@@ -90,11 +90,13 @@ void ResetTraceStore() {
   std::ranges::fill(TraceWidth, 0.0);
   for (std::string& text : TraceStyle) text.clear();
   std::ranges::fill(TraceStepValue, 0.0);
-  for (auto& points : TraceX) std::ranges::fill(points, 0.0);
-  for (auto& points : TraceY) std::ranges::fill(points, 0.0);
-  for (auto& flags : TracePointFlag) std::ranges::fill(flags, 0);
-  for (auto& points : TraceValueX) std::ranges::fill(points, 0.0);
-  for (auto& points : TraceValueY) std::ranges::fill(points, 0.0);
+  // The trace store's pages go back to the system: zero again, and no memory until a
+  // trace fills them.
+  plat::ZeroLargeArray(TraceX);
+  plat::ZeroLargeArray(TraceY);
+  plat::ZeroLargeArray(TracePointFlag);
+  plat::ZeroLargeArray(TraceValueX);
+  plat::ZeroLargeArray(TraceValueY);
   for (std::string& text : TraceName) text.clear();
   KeyEntryCount = 0;
   std::ranges::fill(DefaultTraceColours, 0);

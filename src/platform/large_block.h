@@ -22,6 +22,18 @@ Array& LargeArray() {
   return *static_cast<Array*>(MapZeroedBlock(sizeof(Array)));
 }
 
+// Gives the `bytes` bytes at `block`, which lie inside a block of MapZeroedBlock, the
+// value zero again. The whole pages among them go back to the system, which hands
+// them out zero-filled when next touched, so a cleared array costs no memory and no
+// writing until it fills again. Thread: the one that owns the block's contents.
+void ZeroMappedBytes(void* block, std::size_t bytes);
+
+// ZeroMappedBytes over a whole array of LargeArray.
+template <typename Array>
+void ZeroLargeArray(Array& array) {
+  ZeroMappedBytes(&array, sizeof(Array));
+}
+
 // A zero-filled block mapped as above but owned: moved, never copied, and given back to
 // the system when its owner goes (for storage handed from one owner to the next, such
 // as a full record passed to the thread that writes it). An empty block (default or

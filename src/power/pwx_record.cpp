@@ -41,7 +41,7 @@ void SavePart(const std::string& path, const std::string& previous) {
   auto samples = std::make_shared<PwxSessionSamples>();
   samples->voltage.assign(PWX_SessionVoltage, PWX_SessionVoltage + kSessionSamplesMax);
   samples->current.assign(PWX_SessionCurrent, PWX_SessionCurrent + kSessionSamplesMax);
-  samples->timestamp.assign(PWX_SessionTimestamp, PWX_SessionTimestamp + kSessionSamplesMax);
+  samples->timestamp.assign(PWX_SessionTimestamp.data(), PWX_SessionTimestamp.data() + kSessionSamplesMax);
   auto state = std::make_shared<SessionFileState>(ALL_TakeSessionFileState());
   const bool started = gPartWriter.Start([path, previous, samples, state] {
     if (PWX70_WriteSessionFrom(path, *state, *samples) != 1) {

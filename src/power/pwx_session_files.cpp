@@ -94,7 +94,7 @@ int64_t PWX70_SaveSessionJson(std::string_view path) {
                                     ".json");
   }
   const SessionFileParts parts =
-      Parts(WrittenSamples(), PWX_SessionVoltage, PWX_SessionCurrent, PWX_SessionTimestamp);
+      Parts(WrittenSamples(), PWX_SessionVoltage, PWX_SessionCurrent, PWX_SessionTimestamp.data());
   if (target.empty() || ALL_WriteSessionFile(target, parts) != 1) {
     ALL_ReportSaveFailure("PWX70_SaveSessionJson", target.empty() ? ALL_SessionFolder() : target);
     return 0;
@@ -149,7 +149,7 @@ int64_t PWX70_LoadSessionJson(std::string_view path) {
   const int64_t total = head.totalSamples;
   std::copy_n(staged.voltage.begin(), total, PWX_SessionVoltage);
   std::copy_n(staged.current.begin(), total, PWX_SessionCurrent);
-  std::move(staged.timestamp.begin(), staged.timestamp.begin() + total, PWX_SessionTimestamp);
+  std::move(staged.timestamp.begin(), staged.timestamp.begin() + total, PWX_SessionTimestamp.data());
   ALL_ApplySessionHead(head, path);
   return 1;
 }

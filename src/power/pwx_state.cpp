@@ -167,7 +167,19 @@ double PWX_LastValueA;
 double PWX_LastValueB;
 double (&PWX_SessionVoltage)[kPwxSessionSlots] = plat::LargeArray<double[kPwxSessionSlots]>();
 double (&PWX_SessionCurrent)[kPwxSessionSlots] = plat::LargeArray<double[kPwxSessionSlots]>();
-std::string PWX_SessionTimestamp[kPwxSessionSlots];
+PwxTimestampTexts PWX_SessionTimestamp;
+
+std::string* PwxTimestampTexts::Texts() {
+  if (!texts_) texts_ = std::make_unique<std::string[]>(kPwxSessionSlots);
+  return texts_.get();
+}
+
+void PwxTimestampTexts::Clear() {
+  if (!texts_) return;
+  for (int64_t i = 0; i < kPwxSessionSlots; ++i) {
+    if (!texts_[i].empty()) texts_[i].clear();
+  }
+}
 double PWX_RecordSumVoltage;
 double PWX_RecordSumCurrent;
 int64_t PWX_RecordSumCount;
@@ -223,8 +235,8 @@ void ResetDisplayState() {
 }
 
 void ResetRingAndResults() {
-  std::ranges::fill(PWX_VoltageSamples, 0.0);
-  std::ranges::fill(PWX_CurrentSamples, 0.0);
+  plat::ZeroLargeArray(PWX_VoltageSamples);
+  plat::ZeroLargeArray(PWX_CurrentSamples);
   SampleBuffer = 0;
   LastWholeBlock = 0;
   PWX_NewestBlock = 0;
@@ -326,9 +338,7 @@ void ResetSelectionsAndSynth() {
   // Entries past the shared SessionSampleCount are never read, so the numbers stay as
   // they are: their blocks start zero-filled and each page touched would cost memory.
   // The texts are emptied where used.
-  for (std::string& stamp : PWX_SessionTimestamp) {
-    if (!stamp.empty()) stamp.clear();
-  }
+  PWX_SessionTimestamp.Clear();
   PWX_RecordSumVoltage = 0.0;
   PWX_RecordSumCurrent = 0.0;
   PWX_RecordSumCount = 0;

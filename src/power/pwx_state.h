@@ -13,6 +13,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 // --- the "pwx" section of the system settings (core/settings.h): read and written
@@ -260,7 +261,20 @@ extern double PWX_LastValueB;
 constexpr int64_t kPwxSessionSlots = 1000001;
 extern double (&PWX_SessionVoltage)[kPwxSessionSlots];
 extern double (&PWX_SessionCurrent)[kPwxSessionSlots];
-extern std::string PWX_SessionTimestamp[kPwxSessionSlots];
+// The samples' time-of-day texts, made when the first one is written or read: a million
+// texts take 32 MB, which a program that never records a power analyser does not carry.
+class PwxTimestampTexts {
+ public:
+  std::string& operator[](int64_t i) { return Texts()[i]; }
+  std::string* data() { return Texts(); }
+  // Empties every text; makes none.
+  void Clear();
+
+ private:
+  std::string* Texts();
+  std::unique_ptr<std::string[]> texts_;
+};
+extern PwxTimestampTexts PWX_SessionTimestamp;
 extern double PWX_RecordSumVoltage;     // V, results of the running period
 extern double PWX_RecordSumCurrent;     // A
 extern int64_t PWX_RecordSumCount;      // results summed

@@ -15,11 +15,6 @@ constexpr double kDefaultPowerLimitW = 10.0;      // watts
 constexpr int64_t kTemplateNpn = 100;
 constexpr int64_t kDefaultSteps = 6;
 
-template <typename T, size_t Rows, size_t Columns>
-void Fill(T (&table)[Rows][Columns], T value) {
-  for (auto& row : table) std::ranges::fill(row, value);
-}
-
 template <size_t N>
 void Clear(std::string (&texts)[N]) {
   for (std::string& text : texts) text.clear();
@@ -315,16 +310,16 @@ void ResetSweep() {
   TRX_DutTileText.clear();
   TRX_AppliedTestTemplate = 0;
   TRX_SavePending = 0;
-  Fill(TRX_RunStatus, int64_t{0});
-  Fill(TRX_RunVC_V, 0.0);
-  Fill(TRX_RunVR_V, 0.0);
-  Fill(TRX_RunVB_V, 0.0);
-  Fill(TRX_RunIC_A, 0.0);
-  Fill(TRX_RunIR_A, 0.0);
-  Fill(TRX_RunIB_A, 0.0);
-  Fill(TRX_RunTIB_A, 0.0);
-  Fill(TRX_RunTVB_V, 0.0);
-  Fill(TRX_RunHFE, 0.0);
+  plat::ZeroLargeArray(TRX_RunStatus);
+  plat::ZeroLargeArray(TRX_RunVC_V);
+  plat::ZeroLargeArray(TRX_RunVR_V);
+  plat::ZeroLargeArray(TRX_RunVB_V);
+  plat::ZeroLargeArray(TRX_RunIC_A);
+  plat::ZeroLargeArray(TRX_RunIR_A);
+  plat::ZeroLargeArray(TRX_RunIB_A);
+  plat::ZeroLargeArray(TRX_RunTIB_A);
+  plat::ZeroLargeArray(TRX_RunTVB_V);
+  plat::ZeroLargeArray(TRX_RunHFE);
   std::ranges::fill(TRX_RunCount, 0);
   TRX_RunSerialId.clear();
 
@@ -378,15 +373,15 @@ void ResetDecoder() {
   TRX_RxEntry = 0;
   TRX_NewPacketFlag = 0;
   TRX_RunTruncated = 0;
-  Fill(TRX_RxStatus, int64_t{0});
-  Fill(TRX_RxVC, 0.0);
-  Fill(TRX_RxVR, 0.0);
-  Fill(TRX_RxVB, 0.0);
-  Fill(TRX_RxIC, 0.0);
-  Fill(TRX_RxIR, 0.0);
-  Fill(TRX_RxIB, 0.0);
-  Fill(TRX_RxTIB, 0.0);
-  Fill(TRX_RxTVB, 0.0);
+  plat::ZeroLargeArray(TRX_RxStatus);
+  plat::ZeroLargeArray(TRX_RxVC);
+  plat::ZeroLargeArray(TRX_RxVR);
+  plat::ZeroLargeArray(TRX_RxVB);
+  plat::ZeroLargeArray(TRX_RxIC);
+  plat::ZeroLargeArray(TRX_RxIR);
+  plat::ZeroLargeArray(TRX_RxIB);
+  plat::ZeroLargeArray(TRX_RxTIB);
+  plat::ZeroLargeArray(TRX_RxTVB);
   std::ranges::fill(TRX_RxCount, 0);
   TRX_SampleSumCount1 = TRX_SampleSumCount2 = TRX_SampleSumCount3 = 0;
   TRX_CurrentSampleCount = 0;

@@ -17,12 +17,13 @@ struct RangeEntry {
   DmmRangeCommands commands;
 };
 
-constexpr std::array<RangeEntry, 14> kRanges{{
+constexpr std::array<RangeEntry, 15> kRanges{{
     {"1000V", {"CONFigure:VOLTage:DC", "VOLTage:DC:RANGe 1000V"}},
     {"100V", {"CONFigure:VOLTage:DC", "VOLTage:DC:RANGe 100V"}},
     {"10V", {"CONFigure:VOLTage:DC", "VOLTage:DC:RANGe 10V"}},
     {"1V", {"CONFigure:VOLTage:DC", "VOLTage:DC:RANGe 1V"}},
     {"100mV", {"CONFigure:VOLTage:DC", "VOLTage:DC:RANGe 100mV"}},
+    {"10A", {"CONFigure:CURRent:DC", "CURRent:DC:RANGe 10A"}},
     {"3A", {"CONFigure:CURRent:DC", "CURRent:DC:RANGe 3A"}},
     {"1A", {"CONFigure:CURRent:DC", "CURRent:DC:RANGe 1A"}},
     {"100mA", {"CONFigure:CURRent:DC", "CURRent:DC:RANGe 100mA"}},

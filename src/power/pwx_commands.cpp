@@ -10,6 +10,7 @@
 #include "core/core_state.h"
 #include "graph/hit_ids.h"
 #include "platform/clock.h"
+#include "power/calibration/pwx70_cal_window.h"
 #include "power/calibration/pwx_cal_windows.h"
 #include "power/pwx_hit_ids.h"
 #include "power/pwx_layout.h"

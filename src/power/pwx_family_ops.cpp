@@ -7,6 +7,7 @@
 #include "graph/axis_scale.h"
 #include "platform/clock.h"
 #include "power/calibration/pwx_cal_file.h"
+#include "power/calibration/pwx70_cal_window.h"
 #include "power/calibration/pwx_cal_windows.h"
 #include "power/pwx_graph.h"
 #include "power/pwx_layout.h"

@@ -10,6 +10,7 @@
 #include "links/links_state.h"
 #include "links/serial_link.h"
 #include "platform/clock.h"
+#include "power/pwx_adc_sums.h"
 #include "power/pwx_lines.h"
 #include "power/pwx_state.h"
 
@@ -69,6 +70,12 @@ int64_t PWX70_HandleResultPacket(const plat::Json& document) {
   PWX_VoltagePeakNeg = NumberMember(document, "vn");
   PWX_CurrentPeakPos = NumberMember(document, "ip");
   PWX_CurrentPeakNeg = NumberMember(document, "in");
+  // The raw codes feed the live ADC averaging only when the instrument sends both.
+  const auto adcV = document.find("adcV");
+  const auto adcI = document.find("adcI");
+  if (adcV != document.end() && adcV->is_number() && adcI != document.end() && adcI->is_number()) {
+    PWX_AddRawAdcReading(adcV->get<double>(), adcI->get<double>());
+  }
 
   int64_t connecting = kConnecting;
   InstrumentState.compare_exchange_strong(connecting, kConnected);

@@ -2,7 +2,9 @@
 // member "t" names its kind:
 //   "r"  result: numbers "v" (V rms), "i" (A rms), "p" (W), "s" (VA), "q" (VAr), "pf",
 //        "f" (Hz), "vp", "vn" (V peaks), "ip", "in" (A peaks), each a 32-bit float on
-//        the instrument; a missing member reads 0
+//        the instrument; a missing member reads 0. Optional numbers "adcV" and "adcI":
+//        the raw voltage and current ADC codes of the same reading, which feed the
+//        live ADC averaging of the calibration (added only when both are numbers)
 //   "s"  samples: "pts" (pairs announced), "d" (Base64 pairs, see pwx_lines.h)
 //   "b" and any other kind: accepted and dropped
 // Everything here runs on the serial service thread (the fuzz target and the tests

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "power/calibration/pwx_cal_state.h"
 #include "power/pwx_link.h"
 #include "power/pwx_state.h"
 
@@ -47,12 +48,26 @@ void StepAtLeast(double* range, const Step (&chain)[N]) {
   }
 }
 
-template <size_t N>
-void ApplyRange(double range, double* last, int64_t* gainCode, const RangeGain (&table)[N]) {
-  if (range == *last) return;
-  *last = range;
-  for (const RangeGain& r : table) {
-    if (r.range == range) *gainCode = r.gainCode;
+// A channel's range application: what it reads and what it sets.
+struct Channel {
+  double* range;
+  double* last;
+  int64_t* gainCode;
+  const RangeGain (&table)[6];
+  const double* storeGain;     // per range index, from the calibration
+  const double* storeOffset;
+  double* activeGain;
+  double* activeOffset;
+};
+
+void ApplyRange(const Channel& c) {
+  if (*c.range == *c.last) return;
+  *c.last = *c.range;
+  for (size_t i = 0; i < std::size(c.table); ++i) {
+    if (c.table[i].range != *c.range) continue;
+    *c.gainCode = c.table[i].gainCode;
+    *c.activeGain = c.storeGain[i];
+    *c.activeOffset = c.storeOffset[i];
   }
   PWX70_SendCommandRegisters();
 }
@@ -87,8 +102,10 @@ int64_t PWX_NextCurrentRangeDown() {
 }
 
 int64_t PWX_ApplyRanges() {
-  ApplyRange(PWX_VoltageRange, &PWX_LastVoltageRange, &PWX_VoltageGainCode, kVoltageRanges);
-  ApplyRange(PWX_CurrentRange, &PWX_LastCurrentRange, &PWX_CurrentGain, kCurrentRanges);
+  ApplyRange({&PWX_VoltageRange, &PWX_LastVoltageRange, &PWX_VoltageGainCode, kVoltageRanges, PWX_CalVoltageGain,
+              PWX_CalVoltageOffset, &PWX_VoltageCalGain, &PWX_VoltageCalOffset});
+  ApplyRange({&PWX_CurrentRange, &PWX_LastCurrentRange, &PWX_CurrentGain, kCurrentRanges, PWX_CalCurrentGain,
+              PWX_CalCurrentOffset, &PWX_CurrentCalGain, &PWX_CurrentCalOffset});
   return 0;
 }
 

@@ -16,8 +16,9 @@ int64_t PWX_NextCurrentRangeUp();
 int64_t PWX_NextCurrentRangeDown();
 
 // The range application of every PWX_Tick pass: a voltage range that differs from
-// PWX_LastVoltageRange is noted, sets PWX_VoltageGainCode when it is one of the six
-// ranges exactly (any other value keeps the code) and is sent with
+// PWX_LastVoltageRange is noted, sets PWX_VoltageGainCode and the active gain and
+// offset from the calibration's store when it is one of the six ranges exactly (any
+// other value keeps them) and is sent with
 // PWX70_SendCommandRegisters; then the same for the current. Main thread. Returns 0.
 int64_t PWX_ApplyRanges();
 

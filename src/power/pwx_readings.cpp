@@ -107,7 +107,7 @@ void AdcBox(int64_t x, int64_t width, std::string_view title, int64_t titleColou
   plat::DrawText(Px(x + 10), Px(top + 22), std::to_string(static_cast<int64_t>(whole)),
                  colours.controlText, colours.controlPaper);
   plat::SetDrawingFont(kFontSmall);
-  plat::DrawText(Px(x + width - 60), Px(top + 40), "n=" + std::to_string(PWX_CurrentAdcCount),
+  plat::DrawText(Px(x + width - 60), Px(top + 40), "n=" + std::to_string(PWX_CurrentAdcCount.load()),
                  kGrey, colours.controlPaper);
   RibbonCursorY += 58;
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "platform/files.h"
 #include "platform/numtext.h"
 #include "platform/ui.h"
+#include "power/calibration/pwx_cal_file.h"
 #include "power/pwx_state.h"
 #include "power/pwx_tick.h"
 
@@ -23,6 +25,7 @@ namespace {
 constexpr const char* kCalFile = "PWX_cal.txt";
 constexpr int64_t kMainWindow = 26;
 constexpr int kValueDecimals = 3;
+constexpr const char* kLineEnd = "\r\n";
 
 struct CalRow {
   double range;      // volts or amperes
@@ -76,19 +79,44 @@ void SelectRange(const CalRow& row) {
   }
 }
 
+// The first field that is not a number, as "the DMM field of V1/+300V", or "".
+std::string FieldThatIsNoNumber() {
+  for (int64_t r = 0; r < kPwxCalRows; ++r) {
+    const CalRow& row = kCalRows[r];
+    for (const bool negative : {false, true}) {
+      for (const bool dmm : {true, false}) {
+        const int64_t field = dmm ? PWX_CalDmmField(r, negative) : PWX_CalAdcField(r, negative);
+        const std::string text = Text(field);
+        if (PWX_CalFieldNumber(text)) continue;
+        return std::string(dmm ? "DMM" : "ADC") + " field of " + (row.voltage ? "V1/" : "C1/") +
+               (negative ? "-" : "+") + std::string(row.label, std::strlen(row.label) - 1) + " holds \"" + text +
+               "\"";
+      }
+    }
+  }
+  return {};
+}
+
 void CreateCalFile() {
+  // A file of points that are no numbers would give the instrument a calibration
+  // nobody measured: nothing is written then.
+  if (const std::string wrong = FieldThatIsNoNumber(); !wrong.empty()) {
+    plat::MessageBox("Error - cannot create 'PWX_cal.txt' file",
+                     "The " + wrong + ", which is not a number. Nothing was written.", plat::MessageIcon::Error);
+    return;
+  }
   if (plat::FileExists(kCalFile)) {
     ALL_BackupCalibrationFile("PWX70", DeviceId.SerialID, DeviceId.CalCertID, kCalFile);
   }
   const plat::DateTime now = plat::LocalNow();
   std::string text = plat::FormatDate("%dd/%mm/%yyyy", now) + " " +
-                     plat::FormatDate("%hh:%ii:%ss", now) + "\n";
+                     plat::FormatDate("%hh:%ii:%ss", now) + kLineEnd;
   for (int64_t r = 0; r < kPwxCalRows; ++r) {
     const CalRow& row = kCalRows[r];
     const char* unit = row.voltage ? "V" : "A";
     for (const bool negative : {false, true}) {
       text += std::string(negative ? "-" : "") + row.label + Text(PWX_CalDmmField(r, negative)) +
-              unit + "," + Text(PWX_CalAdcField(r, negative)) + "\n";
+              unit + "," + Text(PWX_CalAdcField(r, negative)) + kLineEnd;
     }
   }
   // Replaced whole: a write that fails keeps the old file.
@@ -112,7 +140,7 @@ void LoadCalFile() {
       const std::string line = next < lines.size() ? lines[next] : std::string();
       ++next;
       std::string dmm, adc;
-      PWX_SplitCalLine(line, &dmm, &adc);
+      PWX_SplitCalLine(line, kCalRows[r].voltage ? 'V' : 'A', &dmm, &adc);
       SetText(PWX_CalDmmField(r, negative), dmm);
       SetText(PWX_CalAdcField(r, negative), adc);
     }
@@ -191,7 +219,7 @@ void ShowLiveReadings() {
 
 }  // namespace
 
-void PWX_SplitCalLine(std::string_view line, std::string* dmm, std::string* adc) {
+void PWX_SplitCalLine(std::string_view line, char unit, std::string* dmm, std::string* adc) {
   const size_t equals = line.find('=');
   const size_t comma = line.find(',');
   const size_t from = equals == std::string_view::npos ? 0 : equals + 1;
@@ -200,8 +228,10 @@ void PWX_SplitCalLine(std::string_view line, std::string* dmm, std::string* adc)
     adc->clear();
     return;
   }
-  // The character before the comma is the unit letter.
-  *dmm = comma >= from + 1 ? std::string(line.substr(from, comma - 1 - from)) : std::string();
+  // The unit letter in front of the comma is the program's, not part of the reading.
+  size_t end = comma;
+  if (end > from && line[end - 1] == unit) --end;
+  *dmm = end > from ? std::string(line.substr(from, end - from)) : std::string();
   *adc = std::string(line.substr(comma + 1));
 }
 

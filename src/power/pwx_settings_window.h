@@ -33,10 +33,10 @@ constexpr int64_t PWX_CalDmmField(int64_t row, bool negative) {
 }
 
 // One point line of "PWX_cal.txt" taken apart by position: the DMM text runs from
-// after the first "=" to before the character in front of the first "," (the unit
-// letter), the ADC text from after the first ","; a line without "," has its DMM text
-// after the "=" and no ADC text. Pure.
-void PWX_SplitCalLine(std::string_view line, std::string* dmm, std::string* adc);
+// after the first "=" to the first ",", without the character in front of the comma
+// when that is the row's unit letter ("V" or "A"); the ADC text from after the first
+// ","; a line without "," has its DMM text after the "=" and no ADC text. Pure.
+void PWX_SplitCalLine(std::string_view line, char unit, std::string* dmm, std::string* adc);
 
 // The pass's share of window 2362: the control event left in WindowEvent (when it is
 // the window's), then the close request, then the live readings while the window is

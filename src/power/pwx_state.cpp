@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/large_block.h"
+#include "power/calibration/pwx_cal_state.h"
 
 namespace {
 
@@ -135,6 +136,10 @@ int64_t PWX_BlockCount;
 
 double PWX_LastVoltageRange;
 double PWX_LastCurrentRange;
+double PWX_VoltageCalGain;
+double PWX_VoltageCalOffset;
+double PWX_CurrentCalGain;
+double PWX_CurrentCalOffset;
 int64_t PWX_TimebaseIndex;
 std::string PWX_TimebaseText;
 double PWX_TimebaseSeconds;
@@ -160,9 +165,14 @@ double PWX_SynthColumn6[kPwxSynthSlots];
 double PWX_SynthColumn7[kPwxSynthSlots];
 
 int64_t PWX_ValueTableMode;
+std::mutex PWX_AdcSumMutex;
+double PWX_RateAccumulator;
+double PWX_AverageSum;
+std::atomic<int64_t> PWX_CurrentAdcCount;
+int64_t PWX_RatePeriodStart;
 double PWX_VoltageAdc;
 double PWX_CurrentAdcAverage;
-int64_t PWX_CurrentAdcCount;
+int64_t PWX_AdcMeansCount;
 double PWX_LastValueA;
 double PWX_LastValueB;
 double (&PWX_SessionVoltage)[kPwxSessionSlots] = plat::LargeArray<double[kPwxSessionSlots]>();
@@ -308,6 +318,10 @@ void ResetCommandsAndProcessing() {
 void ResetSelectionsAndSynth() {
   PWX_LastVoltageRange = 0.0;
   PWX_LastCurrentRange = 0.0;
+  PWX_VoltageCalGain = 1.0;
+  PWX_VoltageCalOffset = 0.0;
+  PWX_CurrentCalGain = 1.0;
+  PWX_CurrentCalOffset = 0.0;
   PWX_TimebaseIndex = 0;
   PWX_TimebaseText = "100ms";
   PWX_TimebaseSeconds = 0.1;
@@ -330,9 +344,16 @@ void ResetSelectionsAndSynth() {
   std::ranges::fill(PWX_SynthColumn7, 0.0);
 
   PWX_ValueTableMode = 0;
+  {
+    std::lock_guard<std::mutex> hold(PWX_AdcSumMutex);
+    PWX_RateAccumulator = 0.0;
+    PWX_AverageSum = 0.0;
+    PWX_CurrentAdcCount = 0;
+    PWX_RatePeriodStart = 0;
+  }
   PWX_VoltageAdc = 0.0;
   PWX_CurrentAdcAverage = 0.0;
-  PWX_CurrentAdcCount = 0;
+  PWX_AdcMeansCount = 0;
   PWX_LastValueA = -1.0;
   PWX_LastValueB = -1.0;
   // Entries past the shared SessionSampleCount are never read, so the numbers stay as
@@ -372,4 +393,5 @@ void PWX_ResetState() {
   ResetRingAndResults();
   ResetCommandsAndProcessing();
   ResetSelectionsAndSynth();
+  PWX_ResetCalibrationState();
 }

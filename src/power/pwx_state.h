@@ -14,6 +14,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 
 // --- the "pwx" section of the system settings (core/settings.h): read and written
@@ -212,6 +213,12 @@ extern int64_t PWX_BlockCount;          // history entries made; stops at 1,000,
 // --- ranges, timebase and acquisition (main thread)
 extern double PWX_LastVoltageRange;     // range whose gain was sent last; 0 = send again
 extern double PWX_LastCurrentRange;
+// Gain and offset of the active ranges, copied from the per-range calibration when a
+// range is applied (value = gain x code + offset).
+extern double PWX_VoltageCalGain;
+extern double PWX_VoltageCalOffset;
+extern double PWX_CurrentCalGain;
+extern double PWX_CurrentCalOffset;
 extern int64_t PWX_TimebaseIndex;       // 0..6; initial 0
 extern std::string PWX_TimebaseText;    // initial "100ms"
 extern double PWX_TimebaseSeconds;      // graph window, s; initial 0.1
@@ -244,12 +251,23 @@ extern double PWX_SynthColumn7[kPwxSynthSlots];
 
 // --- value table and raw readings (main thread)
 extern int64_t PWX_ValueTableMode;      // series of the value table 0..4; initial 0
-// Mean raw ADC codes of the voltage and current channel and the codes in those means.
-// The PWX70 sends no raw codes, so they stay 0 (shown by the readings panel and the
-// PWX70 calibration content).
+// Live ADC averaging. A PWX70 result message that carries the raw codes ("adcV",
+// "adcI") adds them to the sums (service thread); the periodic procedure (every 100 ms)
+// and the PWX70 calibration window (every second) turn the sums into the means and
+// start a new period (main thread). Sums, count and period start are guarded by
+// PWX_AdcSumMutex (taken alone, never while holding CommsMutex's partner locks).
+extern std::mutex PWX_AdcSumMutex;
+extern double PWX_RateAccumulator;      // sum of raw voltage codes of the period
+extern double PWX_AverageSum;           // sum of raw current codes of the period
+extern std::atomic<int64_t> PWX_CurrentAdcCount;  // readings summed (written under the lock)
+extern int64_t PWX_RatePeriodStart;     // ms clock at the period's start
+// The means of the last period with readings (main thread), shown by the readings
+// panel and the calibration windows; 0.0 until a reading came.
 extern double PWX_VoltageAdc;
 extern double PWX_CurrentAdcAverage;
-extern int64_t PWX_CurrentAdcCount;
+// Readings in the last closed period (0: that period had none, or averaging was
+// restarted since): a capture takes the means only when it is above 0.
+extern int64_t PWX_AdcMeansCount;
 // Block means last written to the settings window's live readings (V, A); -1.0 at
 // start-up.
 extern double PWX_LastValueA;

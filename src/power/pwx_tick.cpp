@@ -15,6 +15,7 @@
 #include "platform/clock.h"
 #include "platform/ui.h"
 #include "power/pwx_acquire.h"
+#include "power/pwx_adc_sums.h"
 #include "power/pwx_graph.h"
 #include "power/pwx_layout.h"
 #include "power/pwx_link.h"
@@ -32,6 +33,7 @@ namespace {
 
 constexpr int64_t kConnectSettleMs = 100;
 constexpr int64_t kDisconnectDrainMs = 50;
+constexpr int64_t kAdcPeriodMs = 100;   // the live ADC means while the main loop runs
 void Relayout() {
   ALL_CloseDrawingScreen();
   PWX_CalcLayout();
@@ -125,6 +127,7 @@ int64_t PWX_Tick() {
   PWX_FeedSyntheticBlock();
   if (!pwx70) PWX_RunBlockPath();
   if (pwx70) RunPwx70Link();
+  if (pwx70) PWX_TakeAdcAverages(plat::ElapsedMs(), kAdcPeriodMs);
   PWX_NoteReportSettings();
   return 0;
 }

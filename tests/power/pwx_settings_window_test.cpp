@@ -8,6 +8,7 @@
 #include "common/common_state.h"
 #include "core/core_state.h"
 #include "core/settings.h"
+#include "platform/files.h"
 #include "platform/ui.h"
 #include "power/calibration/pwx_cal_widgets.h"
 #include "power/pwx_fixture.h"
@@ -81,9 +82,9 @@ TEST_F(PwxWindowTest, CreateThenLoadRestoresEveryField) {
   plat::ScriptClickGadget(kPwxCreateCalFile);
   Pass();
   const std::string file = CalFile();
-  EXPECT_NE(file.find("\n300V=0.25V,-100\n-300V=0.5V,-100\n150V=1.25V,-101\n"), std::string::npos)
+  EXPECT_NE(file.find("\r\n300V=0.25V,-100\r\n-300V=0.5V,-100\r\n150V=1.25V,-101\r\n"), std::string::npos)
       << file;
-  EXPECT_NE(file.find("\n-0.25A=11.5A,-111\n"), std::string::npos) << file;
+  EXPECT_NE(file.find("\r\n-0.25A=11.5A,-111\r\n"), std::string::npos) << file;
 
   for (int64_t r = 0; r < kPwxCalRows; ++r) {
     for (const bool negative : {false, true}) {
@@ -126,22 +127,45 @@ TEST_F(PwxWindowTest, LoadTakesLinesByPositionAndReportsAMissingFile) {
 TEST_F(PwxWindowTest, CalLinesSplitByPosition) {
   struct Case {
     const char* line;
+    char unit;
     const char* dmm;
     const char* adc;
   };
   const Case cases[] = {
-      {"10A=10.0012A,2.5", "10.0012", "2.5"}, {"300V=300.000V,123.456", "300.000", "123.456"},
-      {"", "", ""},                           {"no separators", "no separators", ""},
-      {"=,", "", ""},                         {"x=V,", "", ""},
-      {"12V,9", "12", "9"},                   {"a=1V,2,3", "1", "2,3"},
+      {"10A=10.0012A,2.5", 'A', "10.0012", "2.5"},
+      {"300V=300.000V,123.456", 'V', "300.000", "123.456"},
+      {"300V=300.1,850", 'V', "300.1", "850"},   // no unit letter: nothing of the reading lost
+      {"10A=10V,2", 'A', "10V", "2"},            // not the row's unit: kept
+      {"", 'V', "", ""},
+      {"no separators", 'V', "no separators", ""},
+      {"=,", 'V', "", ""},
+      {"x=V,", 'V', "", ""},
+      {"12V,9", 'V', "12", "9"},
+      {"a=1V,2,3", 'V', "1", "2,3"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.line);
     std::string dmm = "?", adc = "?";
-    PWX_SplitCalLine(c.line, &dmm, &adc);
+    PWX_SplitCalLine(c.line, c.unit, &dmm, &adc);
     EXPECT_EQ(dmm, c.dmm);
     EXPECT_EQ(adc, c.adc);
   }
+}
+
+TEST_F(PwxWindowTest, CreateRefusesAFieldThatIsNoNumber) {
+  testsupport::WriteAll(folder_.Path() + "PWX_cal.txt", "old\r\n");
+  plat::SetGadgetText(PWX_CalAdcField(7, true), "12 codes");   // the 5 A negative point
+  plat::ScriptClickGadget(kPwxCreateCalFile);
+  Pass();
+  EXPECT_EQ(CalFile(), "old\r\n");
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_NE(Boxes()[0].find("ADC field of C1/-5A holds \"12 codes\""), std::string::npos) << Boxes()[0];
+  EXPECT_FALSE(plat::IsFolder(folder_.Path() + "calibration_backups"));
+
+  plat::SetGadgetText(PWX_CalAdcField(7, true), "NaN");   // a point left uncalibrated
+  plat::ScriptClickGadget(kPwxCreateCalFile);
+  Pass();
+  EXPECT_NE(CalFile().find("\r\n-5A=1.000A,NaN\r\n"), std::string::npos) << CalFile();
 }
 
 TEST_F(PwxWindowTest, AFailedCreateKeepsWhatWasThere) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "common/cal_words.h"
 #include "core/log.h"
 #include "picoammeter/calibration/pkm_cal_state.h"
 #include "picoammeter/pkm_state.h"
@@ -69,33 +70,13 @@ plat::Json ChannelJson(const int64_t* slots, int64_t base) {
 void PutWord(int64_t* slots, int64_t offset, uint16_t w) { slots[offset] = w; }
 
 void PutInt32(int64_t* slots, int64_t offset, int32_t v) {
-  const auto bits = static_cast<uint32_t>(v);
-  PutWord(slots, offset, static_cast<uint16_t>(bits));
-  PutWord(slots, offset + 2, static_cast<uint16_t>(bits >> 16));
+  const auto words = ALL_CalInt32Words(v);
+  for (size_t k = 0; k < words.size(); ++k) PutWord(slots, offset + 2 * static_cast<int64_t>(k), words[k]);
 }
 
 void PutDouble(int64_t* slots, int64_t offset, double v) {
-  const auto bits = std::bit_cast<uint64_t>(v);
-  for (int64_t k = 0; k < 4; ++k) PutWord(slots, offset + 2 * k, static_cast<uint16_t>(bits >> (16 * k)));
-}
-
-// The code of the UTF-8 character at text[*i] (a byte that starts none is taken as
-// itself); *i moves past it.
-uint32_t NextCharacter(std::string_view text, size_t* i) {
-  const auto lead = static_cast<uint8_t>(text[(*i)++]);
-  int more = 0;
-  if ((lead & 0xE0) == 0xC0) more = 1;
-  if ((lead & 0xF0) == 0xE0) more = 2;
-  if ((lead & 0xF8) == 0xF0) more = 3;
-  if (more == 0) return lead;
-  uint32_t code = lead & (0x3Fu >> more);
-  size_t j = *i;
-  for (int n = 0; n < more; ++n, ++j) {
-    if (j >= text.size() || (static_cast<uint8_t>(text[j]) & 0xC0) != 0x80) return lead;
-    code = (code << 6) | (static_cast<uint8_t>(text[j]) & 0x3F);
-  }
-  *i = j;
-  return code;
+  const auto words = ALL_CalDoubleWords(v);
+  for (size_t k = 0; k < words.size(); ++k) PutWord(slots, offset + 2 * static_cast<int64_t>(k), words[k]);
 }
 
 bool DacFits(int64_t code) { return code >= 0 && code <= 0xFFFF; }
@@ -103,13 +84,7 @@ bool DacFits(int64_t code) { return code >= 0 && code <= 0xFFFF; }
 }  // namespace
 
 std::string PKM_ImageIdentityBytes(const DeviceIdentity& identity) {
-  const std::string text = "DevID:" + identity.DeviceID + ",SerID:" + identity.SerialID +
-                           ",ProtID:" + identity.ProtocolID + ",CalID:" + identity.CalCertID;
-  std::string bytes;
-  for (size_t i = 0; i < text.size() && static_cast<int64_t>(bytes.size()) < kPkmImageTextMaxChars;) {
-    bytes.push_back(static_cast<char>(NextCharacter(text, &i) & 0xFF));
-  }
-  return bytes;
+  return ALL_CalIdentityBytes(identity, static_cast<size_t>(kPkmImageTextMaxChars));
 }
 
 bool PKM_BuildCalImage(const PkmCalibrationRecord& record, const DeviceIdentity& identity, int64_t* slots,

@@ -1,6 +1,6 @@
-// The power analysers' calibration windows: the PWX700's window 2362 with its settings
-// or its calibration content (its events are handled by the periodic procedure), and
-// the PWX70's calibration window with its own event loop. Main thread.
+// The PWX700's window 2362 with its settings or its calibration content. Neither has
+// an event loop: the periodic procedure handles the window's events (see
+// power/pwx_settings_window.h). Main thread.
 #pragma once
 #include <cstdint>
 
@@ -11,5 +11,10 @@ int64_t PWX700_OpenSettingsWindow();
 // Opens window 2362 with the calibration content and returns at once. Returns 0.
 int64_t PWX700_OpenCalibrationWindow();
 
-// The PWX70's calibration window; returns when it closes. Returns 0.
-int64_t PWX70_CalibrationWindow();
+// The averaging item (0..7) whose value lies strictly within 1 % of `seconds`; -1 when
+// none does. Pure.
+int64_t PWX700_AveragingItem(double seconds);
+
+// The trigger-level item (0..26, "150%" .. "-150%") whose value lies strictly within
+// 0.1 % of `level` ("0% (default)": strictly between -0.01 and 0.01); -1 when none. Pure.
+int64_t PWX700_TriggerLevelItem(double level);

@@ -2,8 +2,9 @@
 // main loop (periodic procedure, readouts, auto-range, display composed and shown,
 // offscreen) and the serial service thread, against the simulated picoammeter on a
 // pseudo-terminal, for 10 s of wall time. The simulator's own threads are not counted.
-// Usage: pkm_connected_bench [seconds]. Prints the figures; exit status 2 when the
-// program cannot start or connect.
+// Also the wake-ups of the program's threads (voluntary context switches) per second.
+// Usage: pkm_connected_bench [seconds]. Prints the figures beside the target; exit
+// status 1 when it is missed, 2 when the program cannot start or connect.
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -34,6 +35,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int64_t kCom = 7;
+constexpr double kMaxCoreShare = 0.03;
 constexpr double kDefaultSeconds = 10.0;
 constexpr double kWarmUpSeconds = 1.0;
 
@@ -65,6 +67,27 @@ double ThreadsCpuSeconds(const std::set<std::string>& tids) {
     if (in >> ns) total += ns / 1e9;
   }
   return total;
+}
+
+// Voluntary context switches of the given threads of this process.
+long ThreadsWakeups(const std::set<std::string>& tids) {
+  long total = 0;
+  for (const std::string& tid : tids) {
+    std::ifstream status("/proc/self/task/" + tid + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) total += std::atol(line.c_str() + 24);
+    }
+  }
+  return total;
+}
+
+std::set<std::string> Without(const std::set<std::string>& all, const std::set<std::string>& some) {
+  std::set<std::string> out;
+  for (const std::string& id : all) {
+    if (some.count(id) == 0) out.insert(id);
+  }
+  return out;
 }
 
 long RunFor(double seconds) {
@@ -107,12 +130,15 @@ int main(int argc, char** argv) {
     return 2;
   }
 
+  const std::set<std::string> ours = Without(ThreadIds(), simThreads);
+  const long wakeups0 = ThreadsWakeups(ours);
   const double cpu0 = ProcessCpuSeconds() - ThreadsCpuSeconds(simThreads);
   const double wall0 = WallSeconds();
   const int64_t sent0 = instrument->PacketsSent();
   const long passes = RunFor(seconds);
   const double cpu = ProcessCpuSeconds() - ThreadsCpuSeconds(simThreads) - cpu0;
   const double wall = WallSeconds() - wall0;
+  const long wakeups = ThreadsWakeups(ours) - wakeups0;
   const int64_t packets = instrument->PacketsSent() - sent0;
   const bool shown = ScreenOpenFlag == 1;
   const std::string download = CalDownloadStatus;
@@ -124,6 +150,9 @@ int main(int argc, char** argv) {
               "(%.0f per second), %lld packets (%.1f per second), download %s, display %s\n",
               wall, cpu, passes, passes / wall, static_cast<long long>(packets), packets / wall,
               download.c_str(), shown ? "shown" : "closed");
-  std::printf("CPU time / wall time = %.4f\n", cpu / wall);
-  return 0;
+  const double share = cpu / wall;
+  std::printf("CPU time / wall time = %.4f of a core (target <= %.2f) %s; %.1f wake-ups/s of the "
+              "program's threads\n",
+              share, kMaxCoreShare, share <= kMaxCoreShare ? "OK" : "MISSED", wakeups / wall);
+  return share <= kMaxCoreShare ? 0 : 1;
 }

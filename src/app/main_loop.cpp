@@ -1,6 +1,8 @@
 // One pass of the main loop and its event drain.
 #include "app/main_loop.h"
 
+#include <algorithm>
+
 #include "app/model_table.h"
 #include "common/help.h"
 #include "common/pipeline.h"
@@ -119,21 +121,52 @@ void ShowDisplay() {
   gShown = frame;
 }
 
-void RedrawWhenDue() {
-  if (ScreenOpenFlag != 1) return;
-  if (plat::ElapsedMs() <= LastRedrawTime + kRedrawIntervalMs) return;
+// True when a frame was composed and shown.
+bool RedrawWhenDue() {
+  if (ScreenOpenFlag != 1) return false;
+  if (plat::ElapsedMs() <= LastRedrawTime + kRedrawIntervalMs) return false;
   ALL_RunRedrawChain();
   FollowLanguage();
   ShowDisplay();
   LastRedrawTime = plat::ElapsedMs();
+  return true;
+}
+
+// The screen may not show the state as it is now: a pass since the last frame showed
+// none, or took a window event (whose effects may take more passes). Main thread.
+bool gDisplayStale = true;
+// The last drain took a window event. Main thread.
+bool gDrainTookEvent = false;
+
+LoopTimers CurrentTimers() {
+  LoopTimers t;
+  t.now = plat::ElapsedMs();
+  int64_t (*due)(int64_t) = ALL_ActiveModelRow().Ops().nextPassDue;
+  t.familyDue = due != nullptr ? due(t.now) : t.now + 1;
+  t.streamDue = ALL_PipelineNextDue();
+  t.screenOpen = ScreenOpenFlag == 1;
+  // A held button drags: the display follows the mouse at the frame rate.
+  t.displayStale = gDisplayStale || MouseDownFlag == 1 || FullRedrawFlag == 1;
+  t.lastRedraw = LastRedrawTime;
+  return t;
 }
 
 }  // namespace
 
-int64_t ALL_DrainWindowEvents() {
-  for (;;) {
-    WindowEvent = plat::WaitEvent(kEventWaitMs);
+int64_t ALL_ChooseLoopWait(const LoopTimers& t) {
+  int64_t due = std::min(t.familyDue, t.streamDue);
+  if (t.screenOpen && t.displayStale) due = std::min(due, t.lastRedraw + kRedrawIntervalMs + 1);
+  if (due == kNothingDue) return kLongestLoopWaitMs;
+  if (due <= t.now) return 0;
+  return std::min(due - t.now, kLongestLoopWaitMs);
+}
+
+int64_t ALL_DrainWindowEvents(int64_t firstWaitMs) {
+  gDrainTookEvent = false;
+  for (int64_t wait = firstWaitMs;; wait = 0) {
+    WindowEvent = plat::WaitEvent(wait);
     if (WindowEvent == 0) break;
+    gDrainTookEvent = true;
     if (IsFamilyGadgetEvent()) break;
     HandleEvent();
     // Each button message gets a pass of its own: a press and its release taken in one
@@ -148,11 +181,14 @@ int64_t ALL_DrainWindowEvents() {
 
 int64_t ALL_RunMainLoopPass() {
   if (void (*before)() = ALL_ActiveModelRow().Ops().beforePass; before != nullptr) before();
-  ALL_DrainWindowEvents();
+  ALL_DrainWindowEvents(ALL_ChooseLoopWait(CurrentTimers()));
   ALL_RunPeriodicProcedure();
   plat::ReportRemoteStatus(ConnectionStatusText);   // only while a test drives the program
   ALL_PipelineTick();
-  RedrawWhenDue();
+  const bool redrew = RedrawWhenDue();
+  // A frame shown after the pass's work is current, unless a window event's effects
+  // may take further passes (or a held button drags).
+  gDisplayStale = !redrew || gDrainTookEvent || MouseDownFlag == 1;
   FullRedrawFlag = 0;
   if (int64_t (*after)() = ALL_ActiveModelRow().Ops().afterPass; after != nullptr) after();
   ALL_ShowPendingLogWarning();

@@ -1,25 +1,49 @@
 // The main loop: one pass drains the window events, runs the active model's periodic
 // procedure and the stream tick, and at most every 16 ms composes and shows the
 // display; the pass in which QuitFlag is set saves "lastsave.json" and flushes the
-// stream. Main thread only.
+// stream. Between passes the loop sleeps until a window event, a worker's wake-up
+// (plat::WakeMainLoop) or the earliest deadline: the family's timed work, the stream's
+// flush, and the next frame while the display may have changed. Main thread only.
 #pragma once
 #include <cstdint>
 
+#include "core/family_ops.h"
+
 // A redraw is due when the clock is more than this past LastRedrawTime.
 constexpr int64_t kRedrawIntervalMs = 16;
-// The longest wait for a window event; the loop's only sleep.
+// The first wait of a drain called on its own (ALL_DrainWindowEvents()).
 constexpr int64_t kEventWaitMs = 1;
+// The longest sleep between passes, even with nothing due: a slow heartbeat, so that
+// what no one announced (a warning a worker logged) still shows within it.
+constexpr int64_t kLongestLoopWaitMs = 1000;
 
-// Takes every pending window event (each wait at most 1 ms) and acts on it: size,
-// close, minimise, restore, menu and the left-button messages of the main window.
-// A left-button message ends the drain (the rest is taken at the next pass), so that
-// the periodic procedure sees every press and release in order, however close
-// together they came. Ends with WindowEvent 0, except that it stops at a gadget event
-// of the window that the active model's row names (the power analysers' settings window 2362) and leaves
-// WindowEvent 13100 for the periodic procedure (the rest of the queue is taken at the
-// next pass). Returns 0.
-int64_t ALL_DrainWindowEvents();
+// What the choice of the wait before the next pass looks at; times are ms of the
+// program's clock.
+struct LoopTimers {
+  int64_t now = 0;
+  int64_t familyDue = kNothingDue;   // the active family's next timed work (nextPassDue)
+  int64_t streamDue = kNothingDue;   // the stream's next flush (ALL_PipelineNextDue)
+  bool screenOpen = false;           // ScreenOpenFlag is 1
+  bool displayStale = false;         // the screen may not show the state as it is now
+  int64_t lastRedraw = 0;            // LastRedrawTime
+};
 
-// One pass of the main loop. Returns 1 when QuitFlag was set (the setup has been saved
+// The wait before the next pass, ms, 0 .. kLongestLoopWaitMs: until the earliest of
+// the family's and the stream's deadlines and, while the screen is open and the
+// display is stale, the next redraw (more than kRedrawIntervalMs after the last).
+// Deadlines already passed give 0. Pure.
+int64_t ALL_ChooseLoopWait(const LoopTimers& t);
+
+// Takes every pending window event and acts on it (the first wait at most
+// firstWaitMs, the rest without waiting): size, close, minimise, restore, menu and the
+// left-button messages of the main window. A left-button message ends the drain (the
+// rest is taken at the next pass), so that the periodic procedure sees every press and
+// release in order, however close together they came. Ends with WindowEvent 0, except
+// that it stops at a gadget event of the window that the active model's row names (the
+// power analysers' settings window 2362) and leaves WindowEvent 13100 for the periodic
+// procedure (the rest of the queue is taken at the next pass). Returns 0.
+int64_t ALL_DrainWindowEvents(int64_t firstWaitMs = kEventWaitMs);
+
+// One pass of the main loop, its wait for the next event or deadline first. Returns 1 when QuitFlag was set (the setup has been saved
 // and the stream flushed; the loop must end), 0 otherwise.
 int64_t ALL_RunMainLoopPass();

@@ -182,6 +182,11 @@ int64_t ALL_PipelineTick() {
   return 0;
 }
 
+int64_t ALL_PipelineNextDue() {
+  if (!AnyOutputOn() || intervalMode != 1 || PipelineSampleCount < 1) return kNothingDue;
+  return PipelineLastFlush + intervalValue * kMsPerSecond;
+}
+
 int64_t ALL_PipelineFlush() {
   if (httpEnabled == 1 && !httpURL.empty()) ALL_PipelineQueueJson();
   if (csvEnabled == 1) ALL_PipelineWriteCsv();

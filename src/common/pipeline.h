@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "common/common_state.h"
+#include "core/family_ops.h"
 
 // Header lines of the stream CSV files (without their CR LF).
 inline constexpr const char* kStreamCsvHeaderDual =
@@ -43,6 +44,11 @@ void ALL_PipelineAddSample(std::string_view instrument, bool dual, double ch1Val
 // flushes the buffered samples when the set seconds have passed since the last flush.
 // Nothing more while every output is off. Returns 0.
 int64_t ALL_PipelineTick();
+
+// When ALL_PipelineTick has a flush due (ms of the clock): in interval mode with an
+// output on and samples buffered, the end of the interval; kNothingDue otherwise.
+// Main thread.
+int64_t ALL_PipelineNextDue();
 
 // Composes the push document (HTTP on and a URL set), writes the CSV file (CSV on) and
 // empties the buffer. Returns 0.

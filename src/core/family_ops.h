@@ -9,16 +9,24 @@
 // meaning written beside them.
 #pragma once
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <string_view>
 
 #include "core/settings.h"
+
+// A time (ms of the program's clock) that never comes: nothing is due.
+constexpr int64_t kNothingDue = std::numeric_limits<int64_t>::max();
 
 struct FamilyOps {
   // Required. Start-up set-up, after main window 26 has opened.
   void (*startup)() = nullptr;
   // Required. Once per main-loop pass.
   int64_t (*periodic)() = nullptr;
+  // When the periodic procedure has timed work next (ms of the clock, `now` given),
+  // should no window event and no worker's hand-over come first: the main loop sleeps
+  // until then. kNothingDue: nothing timed. nullptr: a pass every millisecond.
+  int64_t (*nextPassDue)(int64_t now) = nullptr;
   // The redraw chain of a model with a display of its own (ModelRow::display): graph
   // preparation and the display composition. nullptr: the family has none.
   void (*redraw)() = nullptr;

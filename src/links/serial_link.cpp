@@ -40,6 +40,13 @@ std::atomic<bool> gAnswered{false};
 // (started for a port that did not open, kept over a model change) must not poll,
 // read or time out on its behalf and so drop the other link.
 std::atomic<bool> gComPortOwnsLink{false};
+// The rate the port was opened at (bits per second), for the time a packet's rest
+// takes on the line.
+std::atomic<int64_t> gLinkBaud{0};
+// Bytes still missing of a packet begun after the service thread's last read (0: none
+// begun); they are on the line. Service thread.
+int64_t gMissingBytes = 0;
+constexpr int64_t kBitsPerByte = 10;   // 8N1: start bit, 8 data bits, stop bit
 
 // The largest read: the largest packet and the largest framing shift.
 constexpr int64_t kMaxPacketRead = kMaxLinkPacketBytes + kMaxPacketSkipBytes;
@@ -93,6 +100,7 @@ int64_t ALL_OpenComPort(int64_t port, int64_t baud) {
   const char* model = ALL_ActiveModelRow().name;
   gLinkModel = model != nullptr ? model : "";
   gLinkPort = port;
+  gLinkBaud = baud;
   plat::SerialOpenError error = plat::SerialOpenError::None;
   if (!plat::OpenSerialPort(kComPortObject, port, baud, &error)) {
     gComPortOwnsLink = false;
@@ -157,33 +165,86 @@ bool ALL_TakePacketRead(const LinkProfile& profile, const uint8_t* rx, int64_t g
   return false;
 }
 
-void ALL_ReadComPacket(const LinkProfile& profile) {
-  const int64_t size = profile.packetBytes;
-  if (size <= 0 || size > kMaxLinkPacketBytes || profile.checkPacket == nullptr) return;
+namespace {
 
+// Reads and checks one packet when a whole one is among the `queued` bytes (which it
+// counts down by what it read). True when a whole packet was read, good or bad; a good
+// one is in PacketBytes with PacketValidFlag 1. Service thread, under CommsMutex.
+bool ReadOnePacket(const LinkProfile& profile, int64_t& queued) {
+  const int64_t size = profile.packetBytes;
+  PacketFraming framing{PacketSkipBytes, BadPacketCount};
+  const int64_t want = ALL_PacketReadLength(size, queued, framing);
+  PacketSkipBytes = framing.skipBytes;
+  if (want == 0) {
+    gMissingBytes = queued > 0 && queued < size ? size - queued : 0;
+    return false;
+  }
+  std::array<uint8_t, kMaxPacketRead> rx;
+  const int64_t got = ALL_ReadComBytes(rx.data(), want);
+  RxByteCount += got;
+  queued -= got;
+  if (got < size) {  // the queue shrank under us (port gone): no packet
+    queued = 0;
+    return false;
+  }
+  for (int64_t i = 0; i < size; ++i) PacketBytes[i] = rx[static_cast<size_t>(i)];
+  const bool good = ALL_TakePacketRead(profile, rx.data(), got, framing);
+  PacketSkipBytes = framing.skipBytes;
+  BadPacketCount = framing.badPackets;
+  if (!good) return true;
+  ALL_NoteValidPacket();
+  PacketValidFlag = 1;
+  if (profile.raisesNewPacketFlag) NewPacketFlag = 1;
+  return true;
+}
+
+bool ReadsPackets(const LinkProfile& profile) {
+  const int64_t size = profile.packetBytes;
+  return size > 0 && size <= kMaxLinkPacketBytes && profile.checkPacket != nullptr;
+}
+
+}  // namespace
+
+void ALL_ReadComPacket(const LinkProfile& profile) {
+  if (!ReadsPackets(profile)) return;
   if (status_USB != 1 || !gComPortOwnsLink) return;
   if (!ALL_IsComPortOpen()) {
     DropLink(&profile, kVanishedReason, kLinkLossPortGone);
     return;
   }
-  PacketFraming framing{PacketSkipBytes, BadPacketCount};
-  const int64_t want = ALL_PacketReadLength(size, ALL_ComBytesWaiting(), framing);
-  PacketSkipBytes = framing.skipBytes;
-  if (want == 0) return;
+  int64_t queued = ALL_ComBytesWaiting();
+  ReadOnePacket(profile, queued);
+}
 
-  std::array<uint8_t, kMaxPacketRead> rx;
-  const int64_t got = ALL_ReadComBytes(rx.data(), want);
-  RxByteCount += got;
-  if (got < size) return;  // the queue shrank under us (port gone): no packet
+int64_t ALL_ReadWaitingPackets(const LinkProfile& profile) {
+  gMissingBytes = 0;
+  if (!ReadsPackets(profile)) return 0;
+  if (status_USB != 1 || !gComPortOwnsLink) return 0;
+  int64_t queued = ALL_ComBytesWaiting();
+  int64_t good = 0;
+  for (int64_t n = 0; n < kMaxPacketsPerPass; ++n) {
+    if (!ReadOnePacket(profile, queued)) break;
+    if (PacketValidFlag != 1) continue;
+    ++good;
+    if (profile.decodePacket != nullptr) profile.decodePacket();
+  }
+  return good;
+}
 
-  for (int64_t i = 0; i < size; ++i) PacketBytes[i] = rx[static_cast<size_t>(i)];
-  const bool good = ALL_TakePacketRead(profile, rx.data(), got, framing);
-  PacketSkipBytes = framing.skipBytes;
-  BadPacketCount = framing.badPackets;
-  if (!good) return;
-  ALL_NoteValidPacket();
-  PacketValidFlag = 1;
-  if (profile.raisesNewPacketFlag) NewPacketFlag = 1;
+int64_t ALL_ServiceWaitMs(int64_t longestMs) {
+  const int64_t now = plat::ElapsedMs();
+  int64_t due = now + longestMs;
+  if (status_USB == 1 && gComPortOwnsLink) {
+    due = std::min({due, LastPollTime + kPollIntervalMs, LastGoodPacketTime + kPacketTimeoutMs + 1});
+    // A packet begun: the port has input, so the thread would wake at once; it sleeps
+    // the time the packet's rest takes on the line instead.
+    const int64_t baud = gLinkBaud;
+    if (gMissingBytes > 0 && baud > 0) {
+      due = std::min(due, now + (gMissingBytes * kBitsPerByte * 1000 + baud - 1) / baud);
+    }
+  }
+  // Never a wait of nothing: a deadline that stays due must not make the thread spin.
+  return std::clamp<int64_t>(due - now, 1, longestMs);
 }
 
 int64_t ALL_CheckPacketTimeout() {

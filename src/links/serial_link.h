@@ -63,6 +63,22 @@ int64_t ALL_PollInstrument(int64_t intervalMs);
 // Service thread, under CommsMutex.
 void ALL_ReadComPacket(const LinkProfile& profile);
 
+// The most packets one pass of the service thread reads (it lets the main loop have
+// CommsMutex between passes).
+constexpr int64_t kMaxPacketsPerPass = 256;
+
+// While this port is the open link: reads every whole packet that is queued (at most
+// kMaxPacketsPerPass), as ALL_ReadComPacket does, and hands each good one to the
+// profile's decoder at once. No check of the port: the watchdog's in the same pass
+// has made it. Returns the number of good packets. Service thread, under CommsMutex.
+int64_t ALL_ReadWaitingPackets(const LinkProfile& profile);
+
+// How long the service thread may sleep, ms, 1 .. longestMs: until the next poll frame
+// or the watchdog's moment while this port is the open link, and while a packet has
+// begun, the time its rest takes on the line (the port's input would wake it at once).
+// Service thread, under CommsMutex.
+int64_t ALL_ServiceWaitMs(int64_t longestMs);
+
 // The watchdog, while this port is the open link: drops the link when no valid packet
 // came for more than 2000 ms, or when the port vanished under a live link (every
 // family alike). A drop writes one log line naming the model, the port and the

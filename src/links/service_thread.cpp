@@ -9,6 +9,8 @@
 #include "links/links_state.h"
 #include "links/serial_link.h"
 #include "platform/clock.h"
+#include "platform/serial.h"
+#include "platform/ui.h"
 
 namespace {
 
@@ -26,7 +28,10 @@ bool LockCommsForPass() {
 // Joins the thread, also one detached by an earlier join that timed out; bounded (a
 // thread that does not end in time is left to the process). True when no thread
 // remains.
-bool JoinServiceThread() { return UsbComThread.JoinFor(kServiceJoinMs); }
+bool JoinServiceThread() {
+  plat::InterruptSerialWait(kComPortObject);   // it may be asleep until a deadline
+  return UsbComThread.JoinFor(kServiceJoinMs);
+}
 
 // The old thread's refusal has been shown for this episode (one box per connect
 // attempt, not one per step of it). Main thread.
@@ -94,21 +99,26 @@ int64_t ALL_EndUsbComService() {
 }
 
 void ALL_UsbComServiceThread() {
+  int64_t wait = kServicePassMs;
   while (ServiceStopFlag == 0) {
-    plat::SleepMs(kServicePassMs);
+    // Asleep until the port has input, a deadline comes or the thread is told to end.
+    plat::WaitSerialInput(kComPortObject, wait);
+    if (ServiceStopFlag != 0) return;
     const LinkProfile* profile = ActiveLinkProfile;
     // A family's own input (the power analyser's lines) is read outside the lock; its
     // receive step owns the values it fills.
     if (profile != nullptr && profile->receive != nullptr) profile->receive();
 
     if (!LockCommsForPass()) return;
+    const int64_t linkBefore = status_USB;
+    bool handedOver = false;
     if (profile != nullptr && profile->pollStatistics) ++PWX_ThreadIterations;
     ALL_PollInstrument(kPollIntervalMs);
     ALL_CheckPacketTimeout();
-    if (profile != nullptr && profile->packetBytes > 0) {
-      ALL_ReadComPacket(*profile);
-      if (PacketValidFlag == 1 && profile->decodePacket != nullptr) profile->decodePacket();
-    }
+    if (profile != nullptr && profile->packetBytes > 0) handedOver = ALL_ReadWaitingPackets(*profile) > 0;
+    wait = ALL_ServiceWaitMs(kServiceLongestWaitMs);
     CommsMutex.unlock();
+    // The main loop sleeps until it is told: a decoded packet or a dropped link.
+    if (handedOver || status_USB != linkBefore) plat::WakeMainLoop();
   }
 }

@@ -1,12 +1,15 @@
-// The serial service thread: every millisecond while a serial instrument is in use it
-// runs the family's receive step (power analyser), then, under CommsMutex, the poll,
-// the watchdog and the packet reader with the family's decoder, all as the link
-// profile of the active model's row says. Started when a family
-// connects, ended by the orderly stop, a family's disconnect or the watchdog.
+// The serial service thread: while a serial instrument is in use it sleeps until the
+// port has input or its next deadline (the poll frame, the watchdog) comes, then runs
+// the family's receive step (power analyser) and, under CommsMutex, the poll, the
+// watchdog and the packet reader, which hands every whole packet waiting to the
+// family's decoder, all as the link profile of the active model's row says; it wakes
+// the main loop when it has handed something over or the link dropped. Started when a
+// family connects, ended by the orderly stop, a family's disconnect or the watchdog.
 #pragma once
 #include <cstdint>
 
-constexpr int64_t kServicePassMs = 1;      // sleep at the start of every pass
+constexpr int64_t kServicePassMs = 1;      // the first pass's wait; the wait for CommsMutex
+constexpr int64_t kServiceLongestWaitMs = 250;   // the longest sleep between passes
 constexpr int64_t kStopDrainMs = 50;       // lets the output-off frames leave the port
 constexpr int64_t kServiceJoinMs = 1000;   // bound of every join of the thread
 

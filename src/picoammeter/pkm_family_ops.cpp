@@ -61,6 +61,7 @@ const SettingsBlock kSettingsBlocks[] = {
 const FamilyOps kPkmFamilyOps = {
     .startup = StartUserInterface,
     .periodic = PKM_Tick,
+    .nextPassDue = PKM_NextPassDue,
     .redraw = Redraw,
     .loadModelData = PKM_LoadModelData,
     .buildRibbon = BuildRibbon,

@@ -139,6 +139,8 @@ int64_t PKM_ServiceSessionParts() {
   return 0;
 }
 
+bool PKM_SessionPartsPending() { return Busy() || !gQueue.empty(); }
+
 void PKM_WaitForSessionParts() {
   // Every part not yet tried is written now; the failed ones wait for their retry.
   for (;;) {

@@ -33,6 +33,9 @@ void PKM_QueueSessionPart(PkmSessionPart part, std::string previous);
 // attempt, the retry of a failed one. Main thread. Returns 0.
 int64_t PKM_ServiceSessionParts();
 
+// True while a part is being written or waits in the queue. Main thread.
+bool PKM_SessionPartsPending();
+
 // Waits for the write in progress and takes its result as above (a Stop, a load and
 // the quit path need the parts on disk). Failed parts stay queued. Main thread.
 void PKM_WaitForSessionParts();

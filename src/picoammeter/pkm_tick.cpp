@@ -1,12 +1,14 @@
 // The picoammeters' periodic procedures and their connection state machine.
 #include "picoammeter/pkm_tick.h"
 
+#include <algorithm>
 #include <functional>
 #include <mutex>
 
 #include "common/common_state.h"
 #include "common/translate.h"
 #include "core/core_state.h"
+#include "core/family_ops.h"
 #include "core/log.h"
 #include "core/model_row.h"
 #include "core/settings.h"
@@ -150,6 +152,16 @@ int64_t PKM620_Tick() { return Tick({&pkm620ComPort}); }
 int64_t PKM_Tick() {
   const int64_t* port = ALL_ActiveModelRow().comPort;
   return Tick({port != nullptr ? port : &pkm600ComPort});
+}
+
+int64_t PKM_NextPassDue(int64_t now) {
+  if (ConnectRequestFlag != 0 || PKM_AutoRunPending != 0 || PKM_SessionPartsPending()) return now + 1;
+  if (InstrumentState == 0 && status_USB == 0 && IsRecording == 0) return kNothingDue;
+  // Connected: every packet, the link's loss and the download's steps come with a
+  // wake-up of the service thread; only the rate readout has a time of its own.
+  const bool linked = status_USB == 1 && (InstrumentState == 1 || InstrumentState == 11);
+  if (linked) return std::max(RateTimerStart + kDataRateIntervalMs, now + 1);
+  return now + 1;
 }
 
 void PKM_SetAutoRunObserverForTest(std::function<void()> observer) { gAutoRunObserver = std::move(observer); }

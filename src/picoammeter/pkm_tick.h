@@ -14,3 +14,9 @@ int64_t PKM620_Tick();
 // The same for the active model, on the port setting its row names (ModelRow comPort;
 // the PKM600's when the row names none).
 int64_t PKM_Tick();
+
+// When the periodic procedure has work next (the operation table's nextPassDue):
+// nothing timed while the link is down, nothing is recorded and no session part waits;
+// with the link up, the next rate readout (the service thread wakes the loop for each
+// packet); otherwise the next millisecond. Main thread.
+int64_t PKM_NextPassDue(int64_t now);

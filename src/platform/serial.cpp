@@ -23,10 +23,13 @@ namespace plat {
 namespace {
 
 struct Port {
-  std::mutex lock;    // held around every use of fd, gone and baud
+  std::mutex lock;    // held around every use of fd, gone, baud and the bell
   int fd = -1;        // open device, -1 when closed
   bool gone = false;  // the device went away; fd stays open until CloseSerialPort
   int64_t baud = 0;   // rate of the open device (bits per second)
+  // A pipe that ends WaitSerialInput: a byte written to bell[1] makes bell[0]
+  // readable. Made at the first use, kept for the life of the process.
+  int bell[2] = {-1, -1};
 };
 
 constexpr int64_t kBitsPerByte = 10;  // start bit, 8 data bits, stop bit
@@ -77,7 +80,31 @@ void CheckHangupLocked(Port& p) {
   }
 }
 
+// Makes the object's bell when it has none; false when no pipe can be made. Port lock
+// held.
+bool BellLocked(Port& p) {
+  if (p.bell[0] >= 0) return true;
+  int ends[2];
+  if (::pipe(ends) != 0) return false;
+  for (int end : ends) {
+    ::fcntl(end, F_SETFL, ::fcntl(end, F_GETFL) | O_NONBLOCK);
+    ::fcntl(end, F_SETFD, FD_CLOEXEC);
+  }
+  p.bell[0] = ends[0];
+  p.bell[1] = ends[1];
+  return true;
+}
+
+// Rings the bell: a sleeping WaitSerialInput returns. A full pipe already rings.
+void RingLocked(Port& p) {
+  if (!BellLocked(p)) return;
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t put = ::write(p.bell[1], &byte, 1);
+}
+
 void CloseLocked(Port& p) {
+  // The waiting reader wakes before the descriptor it polls goes away.
+  if (p.fd >= 0) RingLocked(p);
   if (p.fd >= 0) ::close(p.fd);  // also drops the flock
   p.fd = -1;
   p.gone = false;
@@ -186,6 +213,7 @@ bool OpenSerialPort(int64_t port, int64_t comNumber, int64_t baud, SerialOpenErr
   p.fd = fd;
   p.gone = false;
   p.baud = baud;
+  RingLocked(p);   // a reader asleep on the closed object starts now
   return true;
 }
 
@@ -270,6 +298,40 @@ void CloseSerialPort(int64_t port) {
   Port& p = Ports()[static_cast<size_t>(port)];
   std::lock_guard<std::mutex> hold(p.lock);
   CloseLocked(p);
+}
+
+SerialWait WaitSerialInput(int64_t port, int64_t ms) {
+  if (!ValidObject(port)) return SerialWait::Gone;
+  Port& p = Ports()[static_cast<size_t>(port)];
+  pollfd fds[2] = {{-1, POLLIN, 0}, {-1, POLLIN, 0}};
+  {
+    std::lock_guard<std::mutex> hold(p.lock);
+    if (!BellLocked(p)) return SerialWait::Gone;
+    fds[0].fd = p.bell[0];
+    if (p.fd >= 0 && !p.gone) fds[1].fd = p.fd;   // a negative descriptor is not polled
+  }
+  const int timeout = static_cast<int>(std::clamp<int64_t>(ms, 0, 60000));
+  const int ready = ::poll(fds, 2, timeout);
+  if (ready <= 0) return fds[1].fd < 0 ? SerialWait::Gone : SerialWait::Timeout;   // EINTR too
+  if ((fds[0].revents & POLLIN) != 0) {
+    char drain[64];
+    while (::read(fds[0].fd, drain, sizeof drain) > 0) {
+    }
+    return SerialWait::Interrupted;
+  }
+  if ((fds[1].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
+    std::lock_guard<std::mutex> hold(p.lock);
+    if (p.fd == fds[1].fd) p.gone = true;
+    return SerialWait::Gone;
+  }
+  return SerialWait::Input;
+}
+
+void InterruptSerialWait(int64_t port) {
+  if (!ValidObject(port)) return;
+  Port& p = Ports()[static_cast<size_t>(port)];
+  std::lock_guard<std::mutex> hold(p.lock);
+  RingLocked(p);
 }
 
 std::string SerialPortName(int64_t comNumber) { return "COM" + std::to_string(comNumber); }

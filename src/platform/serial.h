@@ -51,8 +51,18 @@ constexpr int64_t kSerialWriteStallMs = 1000;
 constexpr int64_t kSerialWriteBaseMs = 200;
 int64_t WriteSerialPort(int64_t port, const void* bytes, int64_t count, int64_t unitBytes = 1);
 
-// Closes the object's device, also when it is gone; nothing when it is not open.
+// Closes the object's device, also when it is gone; nothing when it is not open. A
+// WaitSerialInput on the object returns (Interrupted).
 void CloseSerialPort(int64_t port);
+
+// Sleeps until the object's device has input or hangs up, InterruptSerialWait is
+// called for the object, an open or close of it happens, or ms milliseconds pass. A
+// closed or gone object sleeps until one of the last three. For the thread that reads
+// the port; the port is not locked while it sleeps.
+enum class SerialWait { Input, Timeout, Interrupted, Gone };
+SerialWait WaitSerialInput(int64_t port, int64_t ms);
+// Ends the object's current or next WaitSerialInput early (a thread told to end).
+void InterruptSerialWait(int64_t port);
 
 // "COM" + number, the name under which the program shows and opens a port.
 std::string SerialPortName(int64_t comNumber);

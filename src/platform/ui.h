@@ -147,8 +147,16 @@ bool GadgetGeometry(int64_t gadget, int* x, int* y, int* w, int* h);
 
 // --- events
 // Waits at most ms milliseconds for the next event and returns its code, 0 when none
-// arrived. Sleeps while waiting. Also performs the next scripted step (see below).
+// arrived. Sleeps while waiting; a WakeMainLoop call ends the wait early (code 0).
+// Also performs the next scripted step (see below); while a window step or remote
+// driving (ui_remote.h) is pending the wait is cut short so that they keep their pace.
 int64_t WaitEvent(int64_t ms);
+// Ends the main thread's current or next WaitEvent early: a worker thread has handed
+// over something the main loop must look at. Any thread; wake-ups that come while one
+// is still pending are merged into it.
+void WakeMainLoop();
+// True when the last WaitEvent came back because of WakeMainLoop. Main thread.
+bool WokenByWorker();
 int64_t EventWindow();   // window of the last event
 int64_t EventGadget();   // gadget of the last gadget event
 int64_t EventType();     // detail of the last gadget event (0 for a click)

@@ -186,6 +186,9 @@ int ClientTop(int64_t window);
 // Performs the window step at the head of the script, if that is what it holds
 // (ui_script.cpp). True when a step was taken or dropped.
 bool RunNextWindowStep();
+// True when the head of the script is a window step (WaitEvent must come back for it
+// soon: a scripted wait step counts time on each call).
+bool WindowStepWaiting();
 // Appends a window step of another part of the layer: WaitEvent runs it in its turn;
 // it returns false when its target cannot be reached (the step then counts as skipped).
 void PushWindowStep(std::function<bool()> step);

@@ -159,6 +159,8 @@ bool RunStep(const Step& s) {
 
 namespace uidetail {
 
+bool WindowStepWaiting() { return !gScript.empty() && !IsAnswer(gScript.front().kind); }
+
 bool RunNextWindowStep() {
   if (gScript.empty() || IsAnswer(gScript.front().kind)) return false;
   if (gScript.front().kind == StepKind::Wait) {

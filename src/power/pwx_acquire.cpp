@@ -85,6 +85,10 @@ int64_t PWX_FeedSyntheticBlock() {
   return 1;
 }
 
+bool PWX_BlockWaiting() {
+  return PreviousBlock(LastWholeBlock.load(std::memory_order_acquire)) != PWX_NewestBlock;
+}
+
 int64_t PWX_RunBlockPath() {
   // The block written last is processed only once the following one exists.
   if (PreviousBlock(LastWholeBlock.load(std::memory_order_acquire)) == PWX_NewestBlock) return 0;

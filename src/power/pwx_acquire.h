@@ -37,3 +37,6 @@ int64_t PWX_FeedSyntheticBlock();
 // PWX_AcquisitionFactor blocks, and makes the block the newest. At most one block
 // per call. Main thread. Returns 1 when a block was processed, 0 otherwise.
 int64_t PWX_RunBlockPath();
+
+// True when PWX_RunBlockPath has a block to process. Main thread.
+bool PWX_BlockWaiting();

@@ -105,6 +105,7 @@ const SettingsBlock kSettingsBlocks[] = {{"general.calEraseGuard", kSettingsMemb
 const FamilyOps kPwxFamilyOps = {
     .startup = Startup,
     .periodic = PWX_Tick,
+    .nextPassDue = PWX_NextPassDue,
     .redraw = Redraw,
     .buildRibbon = BuildRibbon,
     .takeCloseRequest = PWX_TakeCloseRequest,

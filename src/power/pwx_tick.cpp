@@ -4,8 +4,10 @@
 #include <mutex>
 #include <string>
 
+#include "common/common_state.h"
 #include "common/translate.h"
 #include "core/core_state.h"
+#include "core/family_ops.h"
 #include "core/settings.h"
 #include "graph/mouse.h"
 #include "graph/screen.h"
@@ -117,6 +119,13 @@ void RunPwx70Link() {
 bool SettingsWindowOpen() { return plat::WindowExists(kPwxSettingsWindow); }
 
 }  // namespace
+
+int64_t PWX_NextPassDue(int64_t now) {
+  const bool idle = status_USB == 0 && InstrumentState == kPwxDisconnected && PWX_ConnectStep == 0 &&
+                    ConnectRequestFlag == 0 && IsRecording == 0 && PWX_RecordRequest == 0 &&
+                    PWX_TimingStatsFlag == 0 && !PWX_BlockWaiting() && !SettingsWindowOpen();
+  return idle ? kNothingDue : now + 1;
+}
 
 int64_t PWX_Tick() {
   const bool pwx70 = activeInstrument == "PWX70";

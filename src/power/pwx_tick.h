@@ -21,6 +21,12 @@ constexpr int64_t kPwxConnected = 1;
 // 250 ms in step 10 of the PWX700 sequence. Returns 0.
 int64_t PWX_Tick();
 
+// When PWX_Tick has work next (the operation table's nextPassDue): nothing timed while
+// no link is up or being set up, nothing is recorded or synthesised, no block waits,
+// window 2362 is closed and no timing statistics are kept; otherwise the next
+// millisecond. Main thread.
+int64_t PWX_NextPassDue(int64_t now);
+
 // When timing statistics are on and 5000 ms have passed since the last line, appends a
 // "PERF" line of the main loop's pass and redraw statistics to "PWX70_debug_log.txt".
 // Main thread, once per pass for the PWX70. Returns 0.

@@ -1,6 +1,9 @@
 // The signature analysers' comms thread: poll, time-out, packet reading and the probe.
 #include "signature/sgx_comms.h"
 
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -10,6 +13,7 @@
 #include "links/links_state.h"
 #include "platform/clock.h"
 #include "platform/ftdi.h"
+#include "platform/ui.h"
 #include "signature/sgx_link.h"
 #include "signature/sgx_packet.h"
 #include "signature/sgx_state.h"
@@ -17,8 +21,25 @@
 
 namespace {
 
-constexpr int64_t kPassSleepMs = 1;
 constexpr int64_t kViaFtdi = 0;
+// The longest sleep between passes: the thread looks at the link's state at least this
+// often (a link made or wanted by the main thread).
+constexpr int64_t kLongestSleepMs = 250;
+// After a poll the instrument's answer is looked for every few milliseconds, for a
+// while; then not before the next poll.
+constexpr int64_t kAnswerCheckMs = 4;
+constexpr int64_t kAnswerWindowMs = 100;
+
+// Ends the thread's sleep early (told to end, a link made). Any thread.
+std::mutex gBellMutex;
+std::condition_variable gBell;
+bool gRung = false;
+
+void SleepUnlessRung(int64_t ms) {
+  std::unique_lock<std::mutex> hold(gBellMutex);
+  gBell.wait_for(hold, std::chrono::milliseconds(ms), [] { return gRung; });
+  gRung = false;
+}
 
 std::string UsbErrorText(uint16_t check) {
   char hex[8];
@@ -38,6 +59,7 @@ void StorePacket(const uint8_t* bytes) {
   if (good) {
     NewPacketFlag = 1;
     SGX_LastGoodTime = plat::ElapsedMs();
+    plat::WakeMainLoop();
   } else {
     NewPacketFlag = 0;
     SGX_UsbErrorText = UsbErrorText(packet.check);
@@ -46,11 +68,12 @@ void StorePacket(const uint8_t* bytes) {
 
 // While the link is down but wanted, looks every 3000 ms for an attached device and,
 // when one is there, raises the reconnection request (once: the request stops it).
+bool ProbeWanted() {
+  return status_USB == 0 && SGX_CommsThreadState == 0 && SGX_CommsHold == 1 && SGX_CommsCommandFlag == 0;
+}
+
 void ProbeForDevice() {
-  if (status_USB != 0 || SGX_CommsThreadState != 0 || SGX_CommsHold != 1 ||
-      SGX_CommsCommandFlag != 0) {
-    return;
-  }
+  if (!ProbeWanted()) return;
   const int64_t now = plat::ElapsedMs();
   if (now <= SGX_ReconnectProbeTime) return;
   SGX_ReconnectProbeTime = now + kSgxProbeIntervalMs;
@@ -64,6 +87,23 @@ void ProbeForDevice() {
   if (status != plat::kFtOk || count == 0) return;
   ALL_WriteLog("Auto-reconnect: USB device detected, requesting reconnection");
   SGX_CommsThreadState = 1;
+  plat::WakeMainLoop();
+}
+
+// How long the thread may sleep after a pass, ms (1 .. kLongestSleepMs): until the next
+// poll or the time-out with the link up (and soon after a poll, for its answer), until
+// the next probe while one is wanted.
+int64_t NextSleepMs() {
+  const int64_t now = plat::ElapsedMs();
+  int64_t due = now + kLongestSleepMs;
+  if (SGX_CommsCommandFlag == 0 && status_USB == 1) {
+    due = std::min({due, LastPollTime + kSgxPollIntervalMs, SGX_LastGoodTime + kSgxLinkTimeoutMs + 1});
+    if (SGX_LastGoodTime <= LastPollTime && now < LastPollTime + kAnswerWindowMs) {
+      due = std::min(due, now + kAnswerCheckMs);
+    }
+  }
+  if (ProbeWanted()) due = std::min(due, SGX_ReconnectProbeTime + 1);
+  return std::clamp<int64_t>(due - now, 1, kLongestSleepMs);
 }
 
 void CommsPass() {
@@ -80,10 +120,21 @@ void CommsPass() {
 void SGX_RunCommsPassForTest() { CommsPass(); }
 
 void SGX_CommsThread() {
+  int64_t sleep = 1;
   while (SGX_CommsThreadFlag == 0) {
-    plat::SleepMs(kPassSleepMs);
+    SleepUnlessRung(sleep);
+    if (SGX_CommsThreadFlag != 0) return;
     CommsPass();
+    sleep = NextSleepMs();
   }
+}
+
+void SGX_WakeCommsThread() {
+  {
+    std::lock_guard<std::mutex> hold(gBellMutex);
+    gRung = true;
+  }
+  gBell.notify_all();
 }
 
 int64_t SGX_ReceiveSignaturePackets() {
@@ -136,6 +187,7 @@ int64_t SGX_StartCommsThread() {
 int64_t SGX_EndCommsThread() {
   if (!SGX_CommsWorker.Started()) return 0;
   SGX_CommsThreadFlag = 1;
+  SGX_WakeCommsThread();
   if (!SGX_CommsWorker.JoinFor(kSgxCommsJoinMs)) {
     ALL_WriteLog("SGX_CommsThread did not end within " + std::to_string(kSgxCommsJoinMs) + " ms");
   }

@@ -1,7 +1,8 @@
-// The signature analysers' comms thread: every millisecond it polls the instrument
-// (every 250 ms), drops the link after 1500 ms without a good packet, reads every
-// whole 520-byte packet that waits into the raw points, and, while the link is down
-// but wanted, probes every 3000 ms for a device that has come back.
+// The signature analysers' comms thread: it polls the instrument (every 250 ms), drops
+// the link after 1500 ms without a good packet, reads every whole 520-byte packet that
+// waits into the raw points (looking for the answer soon after each poll), and, while
+// the link is down but wanted, probes every 3000 ms for a device that has come back.
+// Between passes it sleeps until the next of these is due.
 #pragma once
 #include <cstdint>
 
@@ -10,9 +11,13 @@ constexpr int64_t kSgxLinkTimeoutMs = 1500;
 constexpr int64_t kSgxProbeIntervalMs = 3000;
 constexpr int64_t kSgxCommsJoinMs = 1000;    // bound of the quit path's join
 
-// The thread body: a pass every millisecond until SGX_CommsThreadFlag is non-zero.
+// The thread body: passes, each followed by a sleep until the next is due (at most
+// 250 ms, ended early by SGX_WakeCommsThread), until SGX_CommsThreadFlag is non-zero.
 // Started only by SGX_StartCommsThread.
 void SGX_CommsThread();
+
+// Ends the comms thread's sleep: its next pass comes at once. Any thread.
+void SGX_WakeCommsThread();
 
 // Reads every whole packet that the driver holds (a partial one stays queued) into
 // SGX_RawX and SGX_RawY under SGX_DataMutex; a good check word sets NewPacketFlag and

@@ -33,6 +33,7 @@ void Shutdown() { SGX_StopMenuAndComms(); }
 const FamilyOps kSgxFamilyOps = {
     .startup = Startup,
     .periodic = SGX_Tick,
+    .nextPassDue = SGX_NextPassDue,
     .redraw = Redraw,
     .buildRibbon = SGX_BuildModelRibbon,
     .menuEvent = HandleMenu,

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/core_state.h"
+#include "core/family_ops.h"
 #include "core/log.h"
 #include "graph/screen.h"
 #include "links/links_state.h"
@@ -143,6 +144,13 @@ void Relayout() {
 }
 
 }  // namespace
+
+int64_t SGX_NextPassDue(int64_t now) {
+  const bool idle = status_USB == 0 && SGX_LastPortState == 0 && ConnectRequestFlag == 0 &&
+                    SGX_ApplySettingsPending == 0 && NewPacketFlag == 0 && SGX_ScopeRedrawFlag == 0 &&
+                    SGX_PanelRedrawFlag == 0;
+  return idle ? kNothingDue : now + 1;
+}
 
 int64_t SGX_Tick() {
   // The rates wait for a pass without a panel redraw (below).

@@ -9,3 +9,9 @@
 // ends there; the others update the data rates and track the link state. Menu events
 // reach the menu handler through the main loop's drain. Main thread. Returns 0.
 int64_t SGX_Tick();
+
+// When SGX_Tick has work next (the operation table's nextPassDue): nothing timed while
+// the link is down and seen down, no Connect, layout, signature or redraw waits;
+// otherwise the next millisecond. The comms thread wakes the main loop when it hands
+// over. Main thread.
+int64_t SGX_NextPassDue(int64_t now);

@@ -71,6 +71,7 @@ const SettingsBlock kSettingsBlocks[] = {
 const FamilyOps kTrxFamilyOps = {
     .startup = StartUserInterface,
     .periodic = TRX803_Tick,
+    .nextPassDue = TRX_NextPassDue,
     .redraw = Redraw,
     .loadModelData = TRX_LoadModelData,
     .buildRibbon = TRX_BuildModelRibbon,
@@ -85,6 +86,7 @@ const FamilyOps kTrxFamilyOps = {
 const FamilyOps kTrxHostedFamilyOps = {
     .startup = StartUserInterface,
     .periodic = TRX803_Tick,
+    .nextPassDue = TRX_NextPassDue,
     .applyRestoredSetup = ApplyControls,
     .settings = kSettingsBlocks,
 };

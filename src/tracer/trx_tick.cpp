@@ -7,6 +7,7 @@
 #include "common/common_state.h"
 #include "common/translate.h"
 #include "core/core_state.h"
+#include "core/family_ops.h"
 #include "core/log.h"
 #include "core/settings.h"
 #include "graph/graph_state.h"
@@ -302,6 +303,12 @@ int64_t TRX_CopyNewSamplesToRun() {
     }
   }
   return 0;
+}
+
+int64_t TRX_NextPassDue(int64_t now) {
+  const bool idle = InstrumentState == kDisconnected && status_USB == 0 && ConnectRequestFlag == 0 &&
+                    IsRecording == 0;
+  return idle ? kNothingDue : now + 1;
 }
 
 int64_t TRX803_Tick() {

@@ -26,6 +26,11 @@ constexpr int64_t kTrxDisconnectDrainMs = 50;
 // rates and the calibration download. Main thread. Returns 0.
 int64_t TRX803_Tick();
 
+// When TRX803_Tick has work next (the operation table's nextPassDue): nothing timed
+// while the link is down and no Connect waits; otherwise the next millisecond (the
+// sweep follows the frames pass by pass). Main thread.
+int64_t TRX_NextPassDue(int64_t now);
+
 // Copies what the decoder received since the last copy into the run arrays: for each
 // step whose receive count is past its run count, entries run count .. receive count
 // (the entry at the run count again, as the decoder may have rewritten it).

@@ -2,6 +2,7 @@
 // restore, and the quit path.
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 #include "app_fixture.h"
@@ -12,9 +13,36 @@
 #include "platform/draw.h"
 #include "platform/draw_testing.h"
 #include "platform/files.h"
+#include "platform/ui.h"
 #include "power/pwx_state.h"
 
 namespace {
+
+TEST(LoopWaitTest, SleepsUntilTheEarliestDeadline) {
+  constexpr int64_t kNow = 10000;
+  struct Case {
+    const char* what;
+    LoopTimers timers;
+    int64_t wait;
+  };
+  auto at = [](int64_t familyDue, int64_t streamDue, bool open, bool stale, int64_t lastRedraw) {
+    return LoopTimers{kNow, familyDue, streamDue, open, stale, lastRedraw};
+  };
+  const Case cases[] = {
+      {"nothing due: the heartbeat", at(kNothingDue, kNothingDue, true, false, kNow - 500), kLongestLoopWaitMs},
+      {"stale display, frame long ago", at(kNothingDue, kNothingDue, true, true, kNow - 500), 0},
+      {"stale display, frame 5 ms ago", at(kNothingDue, kNothingDue, true, true, kNow - 5), 12},
+      {"stale display, screen closed", at(kNothingDue, kNothingDue, false, true, kNow - 5), kLongestLoopWaitMs},
+      {"family's poll in 250 ms", at(kNow + 250, kNothingDue, true, false, kNow - 5), 250},
+      {"family's deadline passed", at(kNow - 3, kNothingDue, true, false, kNow - 5), 0},
+      {"family's deadline beyond the heartbeat", at(kNow + 5000, kNothingDue, true, false, kNow), kLongestLoopWaitMs},
+      {"family busy, pass every ms", at(kNow + 1, kNothingDue, true, true, kNow - 5), 1},
+      {"stream flush before the family", at(kNow + 250, kNow + 40, true, false, kNow), 40},
+      {"family before the frame", at(kNow + 3, kNothingDue, true, true, kNow - 5), 3},
+      {"frame before the family", at(kNow + 100, kNothingDue, true, true, kNow - 10), 7},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ALL_ChooseLoopWait(c.timers), c.wait) << c.what;
+}
 
 class AppLoopTest : public apptest::AppTest {
  protected:
@@ -215,6 +243,31 @@ TEST_F(AppLoopTest, ShowsTheComposedDisplayOnceUntilItChanges) {
   EXPECT_EQ(ShownPixel(289, 400), 0x102030);
   // (Reading the display's pixels opens a pass on it, which counts as a change: last.)
   EXPECT_EQ(ShownPixel(700, 400), ImagePixel(kMainDisplayImage, 700, 400));
+}
+
+TEST_F(AppLoopTest, IdleLoopSleepsUntilAWorkerWakesIt) {
+  // The curve tracer without a link has nothing timed: a pass sleeps until an event or
+  // a worker's hand-over, not a millisecond.
+  for (int i = 0; i < 3; ++i) ALL_RunMainLoopPass();   // the display settles
+  std::thread worker([] {
+    plat::SleepMs(300);
+    plat::WakeMainLoop();
+  });
+  const int64_t start = plat::ElapsedMs();
+  int passes = 0;
+  while (!plat::WokenByWorker() && plat::ElapsedMs() - start < 5 * kLongestLoopWaitMs) {
+    ALL_RunMainLoopPass();
+    ++passes;
+  }
+  worker.join();
+  EXPECT_TRUE(plat::WokenByWorker());
+  // A few passes: the last frames and the heartbeat, not one per millisecond.
+  EXPECT_LT(passes, 20);
+
+  // A window event ends the wait as well.
+  plat::PostEvent(plat::kEventLeftButtonDown, 26);
+  ALL_RunMainLoopPass();
+  EXPECT_EQ(MouseDownFlag, 1);
 }
 
 TEST_F(AppLoopTest, RedrawsAtMostEvery16Milliseconds) {

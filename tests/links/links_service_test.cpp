@@ -13,6 +13,7 @@
 #include "links/link_profile.h"
 #include "links/links_serial_fixture.h"
 #include "links/register_frames.h"
+#include "platform/clock.h"
 #include "picoammeter/pkm_state.h"
 #include "power/pwx_link.h"
 #include "tracer/trx_state.h"
@@ -48,6 +49,74 @@ TEST_F(SerialLinkTest, ThreadKeepsUpWithAStreamAtLineRate) {
   EXPECT_EQ(TRX_NewPacketFlag, 1);
   EXPECT_GE(peer_->PollCount(), 8);  // one every 250 ms
   EXPECT_EQ(peer_->BadFrameCount(), 0);
+}
+
+// Between passes the thread sleeps until its next deadline (held clock): the poll
+// frame 250 ms after the last, the watchdog's moment 2000 ms after the last good
+// packet, the rest of a packet begun; never longer than its longest wait.
+TEST_F(SerialLinkTest, SleepsUntilThePollTheWatchdogOrAPacketsRest) {
+  HoldClock(1000);
+  Connect("TRX803", false);   // no thread: the passes are this test's
+  struct Case {
+    int64_t now, lastPoll, lastGood, wait;
+  };
+  const Case cases[] = {
+      {1000, 1000, 1000, 250},   // just opened: the first poll
+      {1100, 1000, 1000, 150},
+      {1250, 1000, 1000, 1},     // due now: the shortest sleep, never none
+      {1400, 1000, 1000, 1},     // overdue
+      {2900, 2800, 1000, 101},   // the watchdog (3001) before the poll (3050)
+      {3000, 2950, 1000, 1},
+  };
+  for (const Case& c : cases) {
+    now_ = c.now;
+    LastPollTime = c.lastPoll;
+    LastGoodPacketTime = c.lastGood;
+    EXPECT_EQ(ALL_ServiceWaitMs(kServiceLongestWaitMs), c.wait) << c.now;
+  }
+  now_ = 5000;
+  LastPollTime = LastGoodPacketTime = 5000;
+  EXPECT_EQ(ALL_ServiceWaitMs(40), 40) << "the longest wait bounds every deadline";
+
+  // Whole packets waiting are all read in one pass; 10 bytes of the next one are left:
+  // the thread sleeps the 22 bytes' time on the line (2 ms at 115200 baud).
+  sim::Bytes bytes;
+  for (int k = 0; k < 5; ++k) {
+    const sim::Bytes packet = TrxPacket(k);
+    bytes.insert(bytes.end(), packet.begin(), packet.end());
+  }
+  const sim::Bytes next = TrxPacket(5);
+  bytes.insert(bytes.end(), next.begin(), next.begin() + 10);
+  ASSERT_TRUE(peer_->Send(bytes));
+  ASSERT_TRUE(WaitQueued(5 * 32 + 10));
+  {
+    std::lock_guard<std::mutex> hold(CommsMutex);
+    RxByteCount = 0;
+    EXPECT_EQ(ALL_ReadWaitingPackets(*ActiveLinkProfile.load()), 5);
+    EXPECT_EQ(RxByteCount, 5 * 32);
+    EXPECT_EQ(ALL_ServiceWaitMs(kServiceLongestWaitMs), 2);
+  }
+
+  ALL_CloseComPort();
+  EXPECT_EQ(ALL_ServiceWaitMs(kServiceLongestWaitMs), kServiceLongestWaitMs);
+}
+
+// The sleeping thread still sends the poll and drops the link at their times.
+TEST_F(SerialLinkTest, PollAndWatchdogFireAtTheirTimesOnAHeldClock) {
+  HoldClock(1000);
+  Connect("PKM700", true);
+  now_ = 1000 + kPollIntervalMs - 1;
+  plat::SleepMs(2 * kServiceLongestWaitMs);
+  EXPECT_EQ(peer_->PollCount(), 0);
+  now_ = 1000 + kPollIntervalMs;
+  ASSERT_TRUE(WaitFor([this] { return peer_->PollCount() == 1; }));
+
+  now_ = 1000 + kPacketTimeoutMs;   // not more than 2000 ms without a packet yet
+  plat::SleepMs(2 * kServiceLongestWaitMs);
+  EXPECT_EQ(status_USB, 1);
+  now_ += 1;
+  ASSERT_TRUE(WaitFor([] { return !UsbComThread.IsRunning(); }));
+  EXPECT_EQ(status_USB, 0);
 }
 
 TEST_F(SerialLinkTest, WatchdogEndsTheThreadAndTheNextConnectStartsAnother) {

@@ -88,6 +88,7 @@ int MeasureModel(const std::string& model, double seconds, bool frames) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   const testsupport::ProgramFolder folder(true);   // with the program's assets
   fs::create_directories("settings");
+  std::ofstream("developermode.txt");   // the developer models too
   std::ofstream("settings/system_settings.json")
       << R"({"general": {"activeInstrument": ")" << model << R"("}})";
   // No instrument's calibration file here: its message boxes answer without a user.
@@ -111,6 +112,7 @@ int MeasureModel(const std::string& model, double seconds, bool frames) {
   const double wall = WallSeconds() - wall0;
   const std::map<std::string, long> after = WakeupsByThread();
   const bool shown = ScreenOpenFlag == 1;
+  const std::string running = activeInstrument;
 
   ALL_EndProgram();
 
@@ -120,14 +122,18 @@ int MeasureModel(const std::string& model, double seconds, bool frames) {
     const auto was = before.find(thread);
     const long n = count - (was != before.end() ? was->second : 0);
     wakeups += n;
-    if (n > 0) perThread += " " + thread + "=" + std::to_string(static_cast<long>(n / wall)) + "/s";
+    if (n > 0) {
+      char figure[32];
+      std::snprintf(figure, sizeof figure, "=%.1f/s", static_cast<double>(n) / wall);
+      perThread += " " + thread + figure;
+    }
   }
   const double share = cpu / wall;
   const double rate = static_cast<double>(wakeups) / wall;
   const bool ok = share <= kMaxCoreShare && rate <= kMaxWakeupsPerSecond;
   std::printf("idle %-8s %.4f of a core (target <= %.2f), %6.1f wake-ups/s (target <= %.0f), "
               "%.1f passes/s, display %s%s  %s\n  by thread:%s\n",
-              model.c_str(), share, kMaxCoreShare, rate, kMaxWakeupsPerSecond, passes / wall,
+              running.c_str(), share, kMaxCoreShare, rate, kMaxWakeupsPerSecond, passes / wall,
               shown ? "shown" : "closed", frames ? ", a frame every redraw" : "",
               ok ? "OK" : "MISSED", perThread.c_str());
   std::fflush(stdout);

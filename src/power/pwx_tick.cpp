@@ -123,7 +123,8 @@ bool SettingsWindowOpen() { return plat::WindowExists(kPwxSettingsWindow); }
 int64_t PWX_NextPassDue(int64_t now) {
   const bool idle = status_USB == 0 && InstrumentState == kPwxDisconnected && PWX_ConnectStep == 0 &&
                     ConnectRequestFlag == 0 && IsRecording == 0 && PWX_RecordRequest == 0 &&
-                    PWX_TimingStatsFlag == 0 && !PWX_BlockWaiting() && !SettingsWindowOpen();
+                    PWX_TimingStatsFlag == 0 && !SettingsWindowOpen() &&
+                    (activeInstrument == "PWX70" || !PWX_BlockWaiting());   // the PWX70 has no block path
   return idle ? kNothingDue : now + 1;
 }
 

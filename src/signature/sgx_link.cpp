@@ -13,7 +13,6 @@
 #include "platform/clock.h"
 #include "platform/ftdi.h"
 #include "signature/calibration/sgx_calibration.h"
-#include "signature/sgx_comms.h"
 #include "signature/sgx_descriptor.h"
 #include "signature/sgx_generator.h"
 #include "signature/sgx_state.h"
@@ -107,7 +106,6 @@ int64_t SGX_StartConnection() {
 
   SGX_SendSettingsRequest = 1;
   SGX_CommsCommandFlag = 0;
-  SGX_WakeCommsThread();   // the link is up: its polls start now
   return 0;
 }
 

@@ -16,6 +16,7 @@
 #include "ribbon/ribbon_state.h"
 #include "ribbon/tick_housekeeping.h"
 #include "signature/calibration/sgx_calibration.h"
+#include "signature/sgx_comms.h"
 #include "signature/sgx_generator.h"
 #include "signature/sgx_layout.h"
 #include "signature/sgx_link.h"
@@ -164,6 +165,8 @@ int64_t SGX_Tick() {
   if (status_USB == 1 && SGX_SendSettingsRequest == 1) {
     SGX_SendSettingsRequest = 0;
     SGX_SendGeneratorSettings();
+    // A poll that is due (the first of a link) goes out now, answered at these settings.
+    SGX_WakeCommsThread();
   }
   TakeNewSignature();
   // The link state as the control panel's status line shows it.

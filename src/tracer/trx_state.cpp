@@ -258,6 +258,7 @@ int64_t TRX_CalDacCode2;
 int64_t TRX_CalStepCount;
 int64_t TRX_CalUploadImage[kTrxCalUploadSlots];
 double TRX_CalCollectorVoltage;
+int64_t TRX_CalAveragesShown;
 double TRX_VRSnapshot;
 double TRX_CollectorCurrentSnapshot;
 
@@ -485,6 +486,7 @@ void ResetConfigurations() {
   TRX_CalStepCount = 0;
   std::ranges::fill(TRX_CalUploadImage, int64_t{0});
   TRX_CalCollectorVoltage = 0.0;
+  TRX_CalAveragesShown = 0;
   TRX_VRSnapshot = 0.0;
   TRX_CollectorCurrentSnapshot = 0.0;
 }

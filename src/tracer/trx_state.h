@@ -381,6 +381,9 @@ extern int64_t TRX_CalUploadImage[kTrxCalUploadSlots];
 extern double TRX_CalCollectorVoltage;
 extern double TRX_VRSnapshot;
 extern double TRX_CollectorCurrentSnapshot;
+// Averages the calibration window's read-outs have shown (each the mean of its last 20
+// read-outs), counted from start-up: a reading is settled two averages after a change.
+extern int64_t TRX_CalAveragesShown;
 
 // ===== Graph preparation, cursor tables and read-outs (main)
 // (The shown run's plan arrays, TRX_StepSource and TRX_CursorTableLastRow are the run

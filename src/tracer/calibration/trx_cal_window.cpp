@@ -92,6 +92,7 @@ void RefreshReadouts(const TrxCalControls& c, Readouts& r, const TrxCalPass& pas
       r.sums[k] = 0;
     }
     r.count = 0;
+    ++TRX_CalAveragesShown;
   }
   const char* names[4] = {"Vc=", "Vr=", "Ic=", "Vb="};
   for (int k = 0; k < 4; ++k) plat::SetGadgetText(c.raw[k + 1], names[k] + std::to_string(raws[k]));

@@ -228,7 +228,14 @@ std::string Typed(double value, double scale) {
 TEST_F(CalBenchTest, TheWholeManualRoad) {
   const sim::TrxBench& bench = peer_->Bench();
   sim::TrxSim* instrument = peer_.get();
-  constexpr int64_t kSettleMs = 2200;   // two averages after a new output
+  // A reading is settled two averages after a new output: the first may still hold
+  // read-outs of the old one. On a busy machine the averages come more slowly than the
+  // one a second of a quiet one, so the wait is on them, not on the clock.
+  auto averages = std::make_shared<int64_t>(0);
+  const auto settle = [=] {
+    At([=] { *averages = TRX_CalAveragesShown; });
+    plat::ScriptWaitForTest([=] { return TRX_CalAveragesShown >= *averages + 2; }, 60000);
+  };
   std::vector<std::string> texts(kTrxCalValueCount);
   // An output button, then the meter only once the instrument has taken the block.
   auto blocks = std::make_shared<int64_t>(0);
@@ -244,7 +251,7 @@ TEST_F(CalBenchTest, TheWholeManualRoad) {
       const ManualCalPoint& p = kTrxManualCalPoints[row];
       const double scale = p.step == 1 ? 1.0 : (std::string(p.unit).rfind("mA", 0) == 0 ? 1e3 : 1e6);
       output(c.output[row]);
-      if (p.hasAdc) plat::ScriptWaitForTest(nullptr, kSettleMs);
+      if (p.hasAdc) settle();
       plat::ScriptSetGadgetTextFromTest(c.valueField[p.dmmValue],
                                         [=] { return Typed(instrument->MeterReading(), scale); });
       plat::ScriptClickGadget(c.cal[row]);
@@ -252,7 +259,7 @@ TEST_F(CalBenchTest, TheWholeManualRoad) {
     At([=] { instrument->SetWiring(Wiring::BlueRedToMeter); });
     for (int k = 0; k < 2; ++k) {
       output(c.vcOutput[k]);
-      plat::ScriptWaitForTest(nullptr, kSettleMs);
+      settle();
       plat::ScriptSetGadgetTextFromTest(c.valueField[kTrxVcFirstValue + 2 * k],
                                         [=] { return Typed(instrument->MeterReading(), 1.0); });
       plat::ScriptClickGadget(c.vcCal[k]);

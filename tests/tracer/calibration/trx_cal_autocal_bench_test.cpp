@@ -172,18 +172,7 @@ TEST_F(AutoCalBenchTest, AutoOneToNinetyThreeCalibratesTheBench) {
     near(active[r], 1.0 / bench.activeAmpGain[r], 3e-3);
     near(idle[r], 1.0 / bench.idleAmpGain[r], 3e-3);
   }
-  near(TRX_CalBaseAdcGain, bench.vbGain, 3e-3);
-  EXPECT_NEAR(TRX_CalBaseAdcOffset, bench.vbOffset, 3e-3);
-  near(TRX_CalCoefficient1, bench.vcGain, 1e-3);
-  EXPECT_NEAR(TRX_CalOffset1, bench.vcOffset, 2e-3);
-  for (int r = 0; r < 4; ++r) {
-    SCOPED_TRACE("collector range " + std::to_string(r));
-    const double gains[] = {TRX_CalIcRange0Gain, TRX_CalIcRange1Gain, TRX_CalIcRange2Gain, TRX_CalIcRange3Gain};
-    const double offsets[] = {TRX_CalIcRange0Offset, TRX_CalIcRange1Offset, TRX_CalIcRange2Offset,
-                              TRX_CalIcRange3Offset};
-    near(gains[r], bench.icGain[r], 1e-2);
-    EXPECT_NEAR(offsets[r], bench.icOffset[r], 2e-4 * 25.0 / bench.rangeOhms[r]);
-  }
+  ExpectBenchConverters(bench, 3e-3);
   EXPECT_FALSE(peer_->HvOn());
   EXPECT_EQ(fixture_.Relays(), 0);
 }

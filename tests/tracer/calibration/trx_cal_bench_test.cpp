@@ -312,18 +312,7 @@ TEST_F(CalBenchTest, TheWholeManualRoad) {
   near(TRX_CalIdleCurrent0Gain, 1.0 / bench.idleAmpGain[0], 1e-3);
   near(TRX_CalIdleCurrent0Offset, -bench.idleAmpOffset[0] / bench.idleAmpGain[0], 1e-3);
   near(TRX_CalActiveCurrent3Gain, 1.0 / bench.activeAmpGain[3], 1e-3);
-  near(TRX_CalBaseAdcGain, bench.vbGain, 2e-3);
-  EXPECT_NEAR(TRX_CalBaseAdcOffset, bench.vbOffset, 2e-3);
-  near(TRX_CalCoefficient1, bench.vcGain, 1e-3);
-  EXPECT_NEAR(TRX_CalOffset1, bench.vcOffset, 2e-3);
-  for (int r = 0; r < 4; ++r) {
-    SCOPED_TRACE("range " + std::to_string(r));
-    const double gains[] = {TRX_CalIcRange0Gain, TRX_CalIcRange1Gain, TRX_CalIcRange2Gain, TRX_CalIcRange3Gain};
-    const double offsets[] = {TRX_CalIcRange0Offset, TRX_CalIcRange1Offset, TRX_CalIcRange2Offset,
-                              TRX_CalIcRange3Offset};
-    near(gains[r], bench.icGain[r], 1e-2);
-    EXPECT_NEAR(offsets[r], bench.icOffset[r], 2e-4 * 25.0 / bench.rangeOhms[r]);
-  }
+  ExpectBenchConverters(bench, 2e-3);
   EXPECT_FALSE(peer_->HvOn());
   EXPECT_EQ(TRX_HvOnOff, "Off");
   EXPECT_TRUE(NonePending());

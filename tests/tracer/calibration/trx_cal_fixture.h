@@ -5,6 +5,7 @@
 // queued once the window has been built, from its control numbers.
 #pragma once
 #include <array>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "platform/ui.h"
 #include "platform/ui_testing.h"
 #include "tracer/calibration/trx_cal_window.h"
+#include "tracer/trx_state.h"
 
 namespace trxtest {
 
@@ -79,5 +81,24 @@ class CalWindowTest : public TracerTest {
     return out;
   }
 };
+
+// The reloaded base and collector-voltage converters and the four collector-current
+// ranges against the bench's, computed by hand; `baseTolerance` for the base converter,
+// whose readings each road averages differently.
+inline void ExpectBenchConverters(const sim::TrxBench& bench, double baseTolerance) {
+  const auto near = [](double got, double want, double rel) { EXPECT_NEAR(got, want, std::fabs(want) * rel); };
+  near(TRX_CalBaseAdcGain, bench.vbGain, baseTolerance);
+  EXPECT_NEAR(TRX_CalBaseAdcOffset, bench.vbOffset, baseTolerance);
+  near(TRX_CalCoefficient1, bench.vcGain, 1e-3);
+  EXPECT_NEAR(TRX_CalOffset1, bench.vcOffset, 2e-3);
+  for (int r = 0; r < 4; ++r) {
+    SCOPED_TRACE("collector range " + std::to_string(r));
+    const double gains[] = {TRX_CalIcRange0Gain, TRX_CalIcRange1Gain, TRX_CalIcRange2Gain, TRX_CalIcRange3Gain};
+    const double offsets[] = {TRX_CalIcRange0Offset, TRX_CalIcRange1Offset, TRX_CalIcRange2Offset,
+                              TRX_CalIcRange3Offset};
+    near(gains[r], bench.icGain[r], 1e-2);
+    EXPECT_NEAR(offsets[r], bench.icOffset[r], 2e-4 * 25.0 / bench.rangeOhms[r]);
+  }
+}
 
 }  // namespace trxtest

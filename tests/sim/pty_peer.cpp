@@ -109,6 +109,17 @@ std::vector<PeerFrame> PtyPeer::Frames() const {
   return frames_;
 }
 
+std::vector<std::array<uint32_t, 32>> PtyPeer::RegisterBlocks() const {
+  std::vector<std::array<uint32_t, 32>> blocks;
+  std::array<uint32_t, 32> current{};
+  for (const PeerFrame& f : Frames()) {
+    if (!f.registerWrite || f.address >= 32) continue;
+    current[static_cast<size_t>(f.address)] = f.value;
+    if (f.address == 0) blocks.push_back(current);
+  }
+  return blocks;
+}
+
 size_t PtyPeer::FrameCount() const {
   std::lock_guard<std::mutex> hold(lock_);
   return frames_.size();

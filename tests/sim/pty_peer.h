@@ -51,6 +51,10 @@ class PtyPeer {
 
   // --- what the program sent
   std::vector<PeerFrame> Frames() const;
+  // The blocks of registers 0..31 written since the last ClearFrames, in order: a block
+  // is complete when register 0 is written (the last of a block's writes), and holds
+  // the latest value of every register up to then.
+  std::vector<std::array<uint32_t, 32>> RegisterBlocks() const;
   size_t FrameCount() const;
   int64_t BadFrameCount() const;
   int64_t PollCount() const;                 // command frames with word 0

@@ -71,14 +71,7 @@ class PkmCalWindowTest : public PkmTest {
   // The register blocks that reached the instrument since the last ClearFrames, in
   // order (a block is complete when register 0 is written).
   std::vector<Block> BlocksSent() const {
-    std::vector<Block> blocks;
-    Block current{};
-    for (const sim::PeerFrame& f : peer_->Peer().Frames()) {
-      if (!f.registerWrite || f.address >= 32) continue;
-      current[static_cast<size_t>(f.address)] = f.value;
-      if (f.address == 0) blocks.push_back(current);
-    }
-    return blocks;
+    return peer_->Peer().RegisterBlocks();
   }
 };
 

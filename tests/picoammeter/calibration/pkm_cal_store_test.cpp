@@ -300,14 +300,7 @@ class PkmStoreTest : public PkmTest {
   }
 
   std::vector<Block> BlocksSent() const {
-    std::vector<Block> blocks;
-    Block current{};
-    for (const sim::PeerFrame& f : peer_->Peer().Frames()) {
-      if (!f.registerWrite || f.address >= 32) continue;
-      current[static_cast<size_t>(f.address)] = f.value;
-      if (f.address == 0) blocks.push_back(current);
-    }
-    return blocks;
+    return peer_->Peer().RegisterBlocks();
   }
 };
 

@@ -58,14 +58,7 @@ class CalWindowTest : public TracerTest {
   // The register blocks that reached the instrument since the last ClearFrames, in
   // order (a block is complete when register 0 is written).
   std::vector<Block> BlocksSent() const {
-    std::vector<Block> blocks;
-    Block current{};
-    for (const sim::PeerFrame& f : peer_->Peer().Frames()) {
-      if (!f.registerWrite || f.address >= 32) continue;
-      current[static_cast<size_t>(f.address)] = f.value;
-      if (f.address == 0) blocks.push_back(current);
-    }
-    return blocks;
+    return peer_->Peer().RegisterBlocks();
   }
 
   // Waits for the instrument to have taken `count` blocks since the last ClearFrames.

@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <chrono>
 
+#include "support/wait.h"
+
 namespace sim {
 
 namespace {
@@ -89,23 +91,17 @@ void FixturePeer::ClearCommands() {
 }
 
 bool FixturePeer::WaitForCommands(size_t n, int64_t timeoutMs) const {
-  const int64_t deadline = NowMs() + timeoutMs;
-  for (;;) {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (commands_.size() >= n) return true;
-    }
-    if (NowMs() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
-  }
+  return testsupport::WaitFor(
+      [&] {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return commands_.size() >= n;
+      },
+      timeoutMs);
 }
 
 void FixturePeer::Refuse(bool refuse) {
   refuse_ = refuse;
-  const int64_t deadline = NowMs() + 2000;
-  while (thread_.joinable() && listening_ == refuse && NowMs() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
-  }
+  testsupport::WaitFor([&] { return !thread_.joinable() || listening_ != refuse; }, 2000);
 }
 
 void FixturePeer::SetRelayListener(std::function<void(int)> listener) {

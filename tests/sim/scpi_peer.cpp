@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "support/wait.h"
+
 namespace sim {
 
 namespace {
@@ -109,15 +111,12 @@ void ScpiPeer::ClearCommands() {
 }
 
 bool ScpiPeer::WaitForCommands(size_t n, int64_t timeoutMs) const {
-  const int64_t deadline = NowMs() + timeoutMs;
-  for (;;) {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      if (commands_.size() >= n) return true;
-    }
-    if (NowMs() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(kPollMs));
-  }
+  return testsupport::WaitFor(
+      [&] {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return commands_.size() >= n;
+      },
+      timeoutMs);
 }
 
 void ScpiPeer::Run() {

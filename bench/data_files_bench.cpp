@@ -3,11 +3,19 @@
 // stream buffer's flush of 65536 samples to a CSV file. Each runs in a temporary
 // folder. Counters: the file's size and the peak resident memory of the step above
 // what the process held before it (the kernel's high-water mark, reset per step).
+//
+// The session steps also time, in the same run, moving the file's bytes alone: read
+// into memory whole, and written whole through the same atomic replace (synced and
+// renamed). x_bytes is the step's time over that (the fastest of each over the
+// iterations), beside its target x_target: read at most 3x, write at most 2x.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <string>
 
 #include "support/program_folder.h"
@@ -53,11 +61,10 @@ void FillSession() {
   activeInstrument = "SGX400";
   SessionVoltage.resize(kSessionSamples);
   SessionCurrent.resize(kSessionSamples);
-  SessionTimestamp.resize(kSessionSamples);
   for (int64_t i = 0; i < kSessionSamples; ++i) {
     SessionVoltage[i] = 1.0 + 1e-7 * static_cast<double>(i);
     SessionCurrent[i] = -2.5e-6 * static_cast<double>(i % 1000);
-    SessionTimestamp[i] = "2025-01-14T09:30:15.123Z";
+    SessionTimestamp.push_back("2025-01-14T09:30:15.123Z");
   }
   SessionSampleCount = kSessionSamples;
   SegmentIndex = 0;
@@ -66,20 +73,58 @@ void FillSession() {
   plat::CreateFolders("sessions");
 }
 
+constexpr double kReadTarget = 3.0;    // at most this many times the bytes' read
+constexpr double kWriteTarget = 2.0;   // at most this many times the bytes' write
+
+// Milliseconds a step takes.
+template <typename Step>
+double TimedMs(Step step) {
+  const auto start = std::chrono::steady_clock::now();
+  step();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The file's bytes read into memory, as the program reads a whole file; the count read.
+size_t ReadBytes(const char* path) {
+  std::string bytes;
+  return plat::ReadFile(path, bytes) ? bytes.size() : 0;
+}
+
+// The bytes written through the program's atomic replace (synced and renamed).
+bool WriteBytes(const char* path, const std::string& bytes) { return plat::ReplaceFileAtomic(path, bytes); }
+
+void ReportRatio(benchmark::State& state, double stepMs, double bytesMs, double target) {
+  state.counters["step_ms"] = stepMs;
+  state.counters["bytes_ms"] = bytesMs;
+  state.counters["x_bytes"] = stepMs / bytesMs;
+  state.counters["x_target"] = target;
+}
+
 void BM_SessionWrite1M(benchmark::State& state) {
   TheScratch();
   FillSession();
   double peak = 0;
+  double stepMs = std::numeric_limits<double>::infinity();
+  double bytesMs = stepMs;
   for (auto _ : state) {
     const double before = StatusMb("VmRSS:");
     ResetPeak();
-    if (ALL_SaveSessionJson(kSessionPath) != 1) state.SkipWithError("session not written");
+    int64_t written = 0;
+    stepMs = std::min(stepMs, TimedMs([&] { written = ALL_SaveSessionJson(kSessionPath); }));
+    if (written != 1) state.SkipWithError("session not written");
     peak = StatusMb("VmHWM:") - before;
+    state.PauseTiming();
+    const std::string bytes = testsupport::ReadAll(kSessionPath);
+    bool copied = false;
+    bytesMs = std::min(bytesMs, TimedMs([&] { copied = WriteBytes("sessions/bytes.json", bytes); }));
+    if (!copied) state.SkipWithError("bytes not written");
+    state.ResumeTiming();
   }
   state.counters["file_MB"] = static_cast<double>(plat::FileSize(kSessionPath)) / 1e6;
   state.counters["peak_extra_MB"] = peak;
+  ReportRatio(state, stepMs, bytesMs, kWriteTarget);
 }
-BENCHMARK(BM_SessionWrite1M)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_SessionWrite1M)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_SessionRead1M(benchmark::State& state) {
   TheScratch();
@@ -89,19 +134,27 @@ void BM_SessionRead1M(benchmark::State& state) {
   ALL_InitialiseGlobals();
   activeInstrument = "SGX400";
   double peak = 0;
+  double stepMs = std::numeric_limits<double>::infinity();
+  double bytesMs = stepMs;
   for (auto _ : state) {
     const double before = StatusMb("VmRSS:");
     ResetPeak();
-    if (ALL_LoadSessionJson(kSessionPath) != 1) state.SkipWithError("session not loaded");
+    int64_t loaded = 0;
+    stepMs = std::min(stepMs, TimedMs([&] { loaded = ALL_LoadSessionJson(kSessionPath); }));
+    if (loaded != 1) state.SkipWithError("session not loaded");
     peak = StatusMb("VmHWM:") - before;
     state.PauseTiming();
     ALL_InitialiseGlobals();
+    size_t read = 0;
+    bytesMs = std::min(bytesMs, TimedMs([&] { read = ReadBytes(kSessionPath); }));
+    if (read != static_cast<size_t>(plat::FileSize(kSessionPath))) state.SkipWithError("bytes not read");
     state.ResumeTiming();
   }
   state.counters["file_MB"] = static_cast<double>(plat::FileSize(kSessionPath)) / 1e6;
   state.counters["peak_extra_MB"] = peak;
+  ReportRatio(state, stepMs, bytesMs, kReadTarget);
 }
-BENCHMARK(BM_SessionRead1M)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_SessionRead1M)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_StreamFlushCsv65536(benchmark::State& state) {
   TheScratch();

@@ -302,17 +302,23 @@ int64_t ALL_SetSessionContinuedIn(std::string_view sessionFile, std::string_view
 }
 
 int64_t ALL_ReadSessionFile(std::string_view path, SessionFileHead& head,
-                            const std::function<bool(int64_t, const plat::Json&)>& acceptRow) {
+                            const std::function<int64_t(const JsonRows&)>& acceptRows) {
   head.refusal.clear();
   if (path.empty()) return Refuse(path, "no file name", head, "Failed to load session file.");
   int64_t rows = 0;
   int64_t firstBad = -1;
   plat::Json doc;
-  const bool read = ALL_ReadJsonStreaming(
+  const bool read = ALL_ReadJsonRows(
       path, "samples", doc,
-      [&](plat::Json& row) {
-        if (rows < kSessionSamplesMax && !acceptRow(rows, row) && firstBad < 0) firstBad = rows;
-        ++rows;
+      [&](const JsonRows& block) {
+        // Rows past the most a session holds are counted, not handed on.
+        JsonRows kept = block;
+        kept.count = std::clamp<int64_t>(kSessionSamplesMax - block.first, 0, block.count);
+        if (kept.count > 0) {
+          const int64_t bad = acceptRows(kept);
+          if (bad >= 0 && firstBad < 0) firstBad = bad;
+        }
+        rows += block.count;
         return true;
       },
       [&](const plat::Json& before) { head.doc = before; });

@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/json_rows.h"
 #include "common/json_stream.h"
 #include "platform/json.h"
 
@@ -144,15 +145,15 @@ struct SessionFileHead {
 // Reads and checks a session file as a whole: "type" "session", "total_samples" 1 ..
 // 1,000,000, at least that many rows in "samples", and "segments" either missing or
 // empty (one segment over all samples) or 1 .. 101 objects each with numbers "start"
-// and "end" and texts "start_time" and "end_time". The rows are handed to acceptRow
-// in order as they are read (at most 1,000,000, before the total may be known): it
-// keeps the rows it accepts and returns false for a damaged one, which refuses the
-// file when it lies below the total; rows from the total on are ignored, so the
-// caller keeps only its first totalSamples rows. Changes no global: the caller
-// applies the result only when 1 is returned; 0 means refused (the reason is logged
-// with the path).
+// and "end" and texts "start_time" and "end_time". The rows are handed to acceptRows
+// in blocks, in order, as they are read (at most 1,000,000 in all, before the total
+// may be known): it keeps the rows it accepts and returns the index of the first
+// damaged one in the block (-1 when none), which refuses the file when it lies below
+// the total; rows from the total on are ignored, so the caller keeps only its first
+// totalSamples rows. Changes no global: the caller applies the result only when 1 is
+// returned; 0 means refused (the reason is logged with the path).
 int64_t ALL_ReadSessionFile(std::string_view path, SessionFileHead& head,
-                            const std::function<bool(int64_t, const plat::Json&)>& acceptRow);
+                            const std::function<int64_t(const JsonRows&)>& acceptRows);
 
 // Applies an accepted head to the recording state: chain values, segments (without
 // any in the file: one segment 0 .. total - 1, its times left as they were),

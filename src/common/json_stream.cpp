@@ -1,302 +1,32 @@
-// Piecewise JSON: the layout writer, a streaming reader that leaves each piece of
-// the document to the JSON library's parser but reads rows of plain numbers itself,
-// and a member rewriter built on the library's SAX interface.
+// Piecewise JSON: the layout writer and a member rewriter built on the library's SAX
+// interface.
 #include "common/json_stream.h"
 
+#include <array>
 #include <charconv>
-#include <cmath>
 #include <cstring>
 #include <fstream>
-#include <new>
-#include <system_error>
 
 #include "common/number_text.h"
 
 namespace {
 
 constexpr size_t kFileBlockBytes = 1 << 16;   // text handed to the file in blocks
-constexpr size_t kReadBlockBytes = 1 << 20;   // bytes read from a file at once
 constexpr int kIndent = 2;
 
+// Bytes written into a JSON text as they are: printable ASCII but the quote and
+// backslash.
+constexpr std::array<bool, 256> kPlainBytes = [] {
+  std::array<bool, 256> plain{};
+  for (int c = 0x20; c < 0x7F; ++c) plain[static_cast<size_t>(c)] = c != '"' && c != '\\';
+  return plain;
+}();
+
 bool IsPlainText(std::string_view text) {
-  for (char c : text) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u >= 0x7F || c == '"' || c == '\\') return false;
-  }
-  return true;
+  bool plain = true;
+  for (char c : text) plain &= kPlainBytes[static_cast<unsigned char>(c)];
+  return plain;
 }
-
-// A file read in large blocks. The bytes from the read position on stay together in
-// one window, which a caller may ask to hold a number of bytes ahead at once.
-class BlockReader {
- public:
-  explicit BlockReader(std::string_view path) : in_(plat::NativePath(path), std::ios::binary) {}
-
-  bool IsOpen() const { return in_.is_open(); }
-
-  // Makes at least `n` bytes from the read position available when the file still has
-  // them; returns how many are.
-  size_t Fill(size_t n) {
-    if (end_ - pos_ >= n || atEnd_) return end_ - pos_;
-    if (pos_ > 0) {
-      std::memmove(buffer_.data(), buffer_.data() + pos_, end_ - pos_);
-      end_ -= pos_;
-      pos_ = 0;
-    }
-    if (buffer_.size() < n + kReadBlockBytes) buffer_.resize(n + kReadBlockBytes);
-    while (end_ < n && !atEnd_) {
-      in_.read(buffer_.data() + end_, static_cast<std::streamsize>(buffer_.size() - end_));
-      const auto got = static_cast<size_t>(in_.gcount());
-      end_ += got;
-      if (got == 0 || !in_) atEnd_ = true;
-    }
-    return end_ - pos_;
-  }
-  const char* Data() const { return buffer_.data() + pos_; }
-  void Skip(size_t n) { pos_ += n; }
-  // The byte at the read position, -1 at the end of the file.
-  int Peek() {
-    if (pos_ == end_ && Fill(1) == 0) return -1;
-    return static_cast<unsigned char>(buffer_[pos_]);
-  }
-
- private:
-  std::ifstream in_;
-  std::vector<char> buffer_;
-  size_t pos_ = 0;
-  size_t end_ = 0;
-  bool atEnd_ = false;
-};
-
-bool IsBlank(int c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-// The end of the JSON number text at p ([-] int [frac] [exp]), nullptr when none
-// stands there or it may go on past `end`. `integer`: no fraction and no exponent.
-const char* NumberEnd(const char* p, const char* end, bool& integer) {
-  if (p < end && *p == '-') ++p;
-  if (p == end) return nullptr;
-  if (*p == '0') {
-    ++p;
-  } else if (*p >= '1' && *p <= '9') {
-    while (p < end && IsDigit(*p)) ++p;
-  } else {
-    return nullptr;
-  }
-  integer = true;
-  if (p < end && *p == '.') {
-    integer = false;
-    if (++p == end || !IsDigit(*p)) return nullptr;
-    while (p < end && IsDigit(*p)) ++p;
-  }
-  if (p < end && (*p == 'e' || *p == 'E')) {
-    integer = false;
-    ++p;
-    if (p < end && (*p == '+' || *p == '-')) ++p;
-    if (p == end || !IsDigit(*p)) return nullptr;
-    while (p < end && IsDigit(*p)) ++p;
-  }
-  return p < end ? p : nullptr;
-}
-
-// The value of a number text as the JSON library's parser makes it: a non-negative
-// integer unsigned, a negative one signed, either as a real when it does not fit, a
-// real the nearest double. False when the library would say more than the value (a
-// real beyond the doubles' range, which it refuses, or one that underflows): such a
-// text is left to the library.
-bool NumberValue(const char* first, const char* last, bool integer, plat::Json& out) {
-  if (integer) {
-    if (*first == '-') {
-      int64_t v = 0;
-      const auto res = std::from_chars(first, last, v);
-      if (res.ec == std::errc() && res.ptr == last) {
-        out = v;
-        return true;
-      }
-    } else {
-      uint64_t v = 0;
-      const auto res = std::from_chars(first, last, v);
-      if (res.ec == std::errc() && res.ptr == last) {
-        out = v;
-        return true;
-      }
-    }
-  }
-  double v = 0.0;
-  const auto res = std::from_chars(first, last, v, std::chars_format::general);
-  if (res.ec != std::errc() || res.ptr != last || !std::isfinite(v)) return false;
-  out = v;
-  return true;
-}
-
-// Reads a root object member by member: the values of the head go through the JSON
-// library's parser one by one (each taken whole, by matching brackets), the elements
-// of the streamed array one at a time, a row of plain numbers directly.
-class StreamingReader {
- public:
-  StreamingReader(BlockReader& in, std::string_view streamed, const std::function<bool(plat::Json&)>& onElement,
-                  const std::function<void(const plat::Json&)>& onStreamStart)
-      : in_(in), streamed_(streamed), onElement_(onElement), onStreamStart_(onStreamStart) {}
-
-  bool Read(plat::Json& head) {
-    head = plat::Json::object();
-    if (in_.Peek() == 0xEF) {   // a byte-order mark, as the library skips it
-      if (in_.Fill(3) < 3 || std::memcmp(in_.Data(), "\xEF\xBB\xBF", 3) != 0) return false;
-      in_.Skip(3);
-    }
-    SkipBlanks();
-    if (in_.Peek() != '{') return false;
-    in_.Skip(1);
-    SkipBlanks();
-    if (in_.Peek() == '}') {
-      in_.Skip(1);
-    } else {
-      bool seenStreamed = false;
-      for (;;) {
-        SkipBlanks();
-        plat::Json key;
-        std::string text;
-        if (in_.Peek() != '"' || !CopyValue(text) || !plat::ParseJson(text, key) || !key.is_string()) return false;
-        SkipBlanks();
-        if (in_.Peek() != ':') return false;
-        in_.Skip(1);
-        SkipBlanks();
-        const std::string& name = key.get_ref<const std::string&>();
-        const bool streamed = name == streamed_;
-        if (streamed && seenStreamed) return false;   // a second one: the document is refused
-        seenStreamed = seenStreamed || streamed;
-        if (streamed && in_.Peek() == '[') {
-          if (onStreamStart_) onStreamStart_(head);
-          if (!ReadStreamed()) return false;
-        } else {
-          plat::Json value;
-          text.clear();
-          if (!CopyValue(text) || !plat::ParseJson(text, value)) return false;
-          head[name] = std::move(value);
-        }
-        SkipBlanks();
-        const int c = in_.Peek();
-        if (c != '}' && c != ',') return false;
-        in_.Skip(1);
-        if (c == '}') break;
-      }
-    }
-    SkipBlanks();
-    return in_.Peek() < 0;   // nothing after the root
-  }
-
- private:
-  static constexpr size_t kRowWindow = 1 << 16;   // a row of plain numbers is read within this
-
-  void SkipBlanks() {
-    while (IsBlank(in_.Peek())) in_.Skip(1);
-  }
-
-  // The streamed array from its "[" on, each element handed over.
-  bool ReadStreamed() {
-    in_.Skip(1);
-    SkipBlanks();
-    if (in_.Peek() == ']') {
-      in_.Skip(1);
-      return true;
-    }
-    std::string text;
-    for (;;) {
-      SkipBlanks();
-      if (!(in_.Peek() == '[' && NumberRow())) {
-        text.clear();
-        if (!CopyValue(text) || !plat::ParseJson(text, element_)) return false;
-      }
-      if (!onElement_(element_)) return false;
-      SkipBlanks();
-      const int c = in_.Peek();
-      if (c != ']' && c != ',') return false;
-      in_.Skip(1);
-      if (c == ']') return true;
-    }
-  }
-
-  // An array of plain numbers at the read position, read into element_ without the
-  // library's parser; false, with nothing consumed, for anything else.
-  bool NumberRow() {
-    const size_t available = in_.Fill(kRowWindow);
-    const char* const first = in_.Data();
-    const char* const end = first + available;
-    const char* p = first + 1;
-    const auto blanks = [&] {
-      while (p < end && IsBlank(static_cast<unsigned char>(*p))) ++p;
-    };
-    if (!element_.is_array()) element_ = plat::Json::array();
-    element_.clear();
-    blanks();
-    if (p < end && *p == ']') {
-      in_.Skip(static_cast<size_t>(p + 1 - first));
-      return true;
-    }
-    plat::Json number;
-    for (;;) {
-      bool integer = false;
-      const char* const last = NumberEnd(p, end, integer);
-      if (last == nullptr || !NumberValue(p, last, integer, number)) return false;
-      element_.push_back(std::move(number));
-      p = last;
-      blanks();
-      if (p == end) return false;
-      if (*p == ']') break;
-      if (*p != ',') return false;
-      ++p;
-      blanks();
-    }
-    in_.Skip(static_cast<size_t>(p + 1 - first));
-    return true;
-  }
-
-  // Appends the text of the value at the read position to `out` and reads past it: a
-  // container up to its matching bracket, a text up to its closing quote, any other
-  // value up to the next blank, comma or bracket. False when no value starts here or
-  // the file ends first. The JSON library's parser then checks the text.
-  bool CopyValue(std::string& out) {
-    int c = in_.Peek();
-    if (c == '{' || c == '[' || c == '"') {
-      int64_t depth = 0;
-      bool inText = false;
-      bool escaped = false;
-      while ((c = in_.Peek()) >= 0) {
-        out += static_cast<char>(c);
-        in_.Skip(1);
-        if (inText) {
-          if (escaped) {
-            escaped = false;
-          } else if (c == '\\') {
-            escaped = true;
-          } else if (c == '"') {
-            inText = false;
-            if (depth == 0) return true;
-          }
-        } else if (c == '"') {
-          inText = true;
-        } else if (c == '{' || c == '[') {
-          ++depth;
-        } else if ((c == '}' || c == ']') && --depth == 0) {
-          return true;
-        }
-      }
-      return false;
-    }
-    if (!(c == '-' || (c >= '0' && c <= '9') || c == 't' || c == 'f' || c == 'n')) return false;
-    while ((c = in_.Peek()) >= 0 && !IsBlank(c) && c != ',' && c != ']' && c != '}') {
-      out += static_cast<char>(c);
-      in_.Skip(1);
-    }
-    return true;
-  }
-
-  BlockReader& in_;
-  std::string streamed_;
-  const std::function<bool(plat::Json&)>& onElement_;
-  const std::function<void(const plat::Json&)>& onStreamStart_;
-  plat::Json element_;
-};
 
 // Copies parse events to a writer, replacing the value of one root member.
 class MemberRewriter {
@@ -393,10 +123,24 @@ void JsonTextWriter::BeforeValue() {
   }
   if (levels_.empty()) return;
   Level& level = levels_.back();
-  if (level.children++ > 0) text_ += ',';
+  const bool comma = level.children++ > 0;
   if (pretty_) {
-    text_ += '\n';
-    text_.append(levels_.size() * kIndent, ' ');
+    AppendLineStart(comma, levels_.size());
+  } else if (comma) {
+    text_ += ',';
+  }
+}
+
+void JsonTextWriter::AppendLineStart(bool comma, size_t depth) {
+  // ",\n" and the indent in one append while the indent fits the line below.
+  static const std::string kLine = ",\n" + std::string(64, ' ');
+  const size_t indent = depth * kIndent;
+  const size_t from = comma ? 0 : 1;
+  if (indent + 2 <= kLine.size()) {
+    text_.append(kLine, from, indent + 2 - from);
+  } else {
+    text_.append(kLine, from, 2 - from);
+    text_.append(indent, ' ');
   }
 }
 
@@ -410,10 +154,7 @@ void JsonTextWriter::Close(char bracket) {
   if (levels_.empty()) return;
   const bool hadChildren = levels_.back().children > 0;
   levels_.pop_back();
-  if (pretty_ && hadChildren) {
-    text_ += '\n';
-    text_.append(levels_.size() * kIndent, ' ');
-  }
+  if (pretty_ && hadChildren) AppendLineStart(false, levels_.size());
   text_ += bracket;
   MaybeFlush();
 }
@@ -473,9 +214,12 @@ void JsonTextWriter::String(std::string_view text) {
 
 void JsonTextWriter::AppendString(std::string_view text) {
   if (IsPlainText(text)) {
-    text_ += '"';
-    text_ += text;
-    text_ += '"';
+    const size_t at = text_.size();
+    text_.resize(at + text.size() + 2);
+    char* p = text_.data() + at;
+    p[0] = '"';
+    std::memcpy(p + 1, text.data(), text.size());
+    p[text.size() + 1] = '"';
   } else {
     // Escapes and the replacement of invalid UTF-8 exactly as the library's printer.
     text_ += plat::Json(std::string(text)).dump(-1, ' ', false, plat::Json::error_handler_t::replace);
@@ -515,22 +259,6 @@ void JsonTextWriter::Value(const plat::Json& value) {
     default:
       Null();
       return;
-  }
-}
-
-bool ALL_ReadJsonStreaming(std::string_view path, std::string_view streamed, plat::Json& head,
-                           const std::function<bool(plat::Json&)>& onElement,
-                           const std::function<void(const plat::Json&)>& onStreamStart) {
-  BlockReader in(path);
-  if (!in.IsOpen()) return false;
-  StreamingReader reader(in, streamed, onElement, onStreamStart);
-  try {
-    plat::Json read;
-    if (!reader.Read(read)) return false;
-    head = std::move(read);
-    return true;
-  } catch (...) {
-    return false;   // only allocation failure can get here
   }
 }
 

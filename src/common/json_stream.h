@@ -1,11 +1,10 @@
 // JSON documents too large to build whole: a writer that lays a document out piece by
-// piece (into a string or straight into a file), a reader that hands the elements of
-// one large root array over one at a time, and a copy of a file with one root member
-// replaced. Used by the experiment, session and stream files. Any thread, one thread
+// piece (into a string or straight into a file) and a copy of a file with one root
+// member replaced (the reader is in json_rows.h). Used by the experiment, session and
+// stream files. Any thread, one thread
 // per object.
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -49,6 +48,7 @@ class JsonTextWriter {
  private:
   void BeforeValue();
   void AppendString(std::string_view text);
+  void AppendLineStart(bool comma, size_t depth);   // [","] line end, indent
   void Open(char bracket);
   void Close(char bracket);
   void MaybeFlush();
@@ -63,18 +63,6 @@ class JsonTextWriter {
   std::string text_;
   std::vector<Level> levels_;
 };
-
-// Reads the JSON file without holding it whole. The root must be an object: each of
-// its members except `streamed` is collected into `head` (an object, file order);
-// when the member `streamed` is an array, onStreamStart (when given) is shown the
-// members read so far, then each element is handed to onElement in order and then
-// dropped (a `streamed` member of another type goes into head). Values are those of
-// the JSON library's parser. False when the file cannot be read or is not valid JSON,
-// the root is not an object, `streamed` stands twice at the root, or onElement
-// returned false.
-bool ALL_ReadJsonStreaming(std::string_view path, std::string_view streamed, plat::Json& head,
-                           const std::function<bool(plat::Json&)>& onElement,
-                           const std::function<void(const plat::Json&)>& onStreamStart = {});
 
 // Rewrites the JSON file in the pretty layout with the root member `key` set to
 // `value` (added at the end when missing), reading and writing it piece by piece; the

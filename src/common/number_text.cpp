@@ -2,8 +2,11 @@
 // of the platform layer.
 #include "common/number_text.h"
 
+#include <array>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "platform/numtext.h"
@@ -67,6 +70,123 @@ double SpecialWordAt(std::string_view s, size_t& length) {
   return 0.0;
 }
 
+#ifdef __SIZEOF_INT128__
+// "%.16g" by exact integer arithmetic for the reals files are full of, several times
+// quicker than the general printer (a session file holds millions of them): the value
+// m * 2^q times 10^k, rounded to the nearest integer (ties to even), is the 16-digit
+// significand. The rest goes to the general printer.
+using U128 = unsigned __int128;
+
+constexpr int kMaxScale = 38;   // 10^38 < 2^127
+constexpr std::array<U128, kMaxScale + 1> kPowersOfTen = [] {
+  std::array<U128, kMaxScale + 1> p{};
+  p[0] = 1;
+  for (size_t k = 1; k < p.size(); ++k) p[k] = p[k - 1] * 10;
+  return p;
+}();
+constexpr uint64_t kTenTo16 = 10000000000000000ULL;
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// m * 10^k / 2^s rounded to the nearest integer, ties to even, for m < 2^53,
+// 0 <= k <= 38, 1 <= s < 192 and a quotient below 2^64. The product has 192 bits.
+uint64_t ScaledRound(uint64_t m, int k, int s) {
+  const U128 p = kPowersOfTen[static_cast<size_t>(k)];
+  const U128 lo = static_cast<U128>(m) * static_cast<uint64_t>(p);
+  const U128 hi = static_cast<U128>(m) * static_cast<uint64_t>(p >> 64);
+  const U128 mid = (lo >> 64) + static_cast<uint64_t>(hi);
+  const uint64_t w[4] = {static_cast<uint64_t>(lo), static_cast<uint64_t>(mid),
+                         static_cast<uint64_t>(hi >> 64) + static_cast<uint64_t>(mid >> 64), 0};
+  const int limb = s / 64;
+  const int shift = s % 64;
+  uint64_t q = shift == 0 ? w[limb] : (w[limb] >> shift) | (w[limb + 1] << (64 - shift));
+  const int h = s - 1;   // the half bit; below it decides a tie
+  const bool half = (w[h / 64] >> (h % 64)) & 1;
+  bool below = (w[h / 64] & ((uint64_t{1} << (h % 64)) - 1)) != 0;
+  for (int i = 0; i < h / 64; ++i) below = below || w[i] != 0;
+  if (half && (below || (q & 1) != 0)) ++q;
+  return q;
+}
+
+// Appends a finite, non-zero value as "%.16g" when it lies between 1e-23 and 2^53;
+// false, with nothing appended, for any other.
+bool AppendSixteenDigits(std::string& out, double value) {
+  uint64_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  const int biased = static_cast<int>((bits >> 52) & 0x7FF);
+  if (biased == 0) return false;   // subnormal
+  const uint64_t m = (bits & ((uint64_t{1} << 52) - 1)) | (uint64_t{1} << 52);
+  const int q = biased - 1075;     // value = m * 2^q
+  if (q >= 0) return false;
+  // The decimal exponent, or one below it: floor(log10(2) * floor(log2(value))).
+  int e = ((q + 52) * 78913) >> 18;
+  int k = 15 - e;
+  if (k < 0 || k > kMaxScale) return false;
+  uint64_t d = ScaledRound(m, k, -q);
+  while (d >= kTenTo16) {          // a decade up (also when the rounding carried over)
+    if (--k < 0) return false;
+    ++e;
+    d = ScaledRound(m, k, -q);
+  }
+  if (d < kTenTo16 / 10) return false;   // the estimate was high: not expected, but safe
+  // The significant digits without trailing zeros (d has 16 digits).
+  int n = 16;
+  while (d % 100 == 0) {
+    d /= 100;
+    n -= 2;
+  }
+  if (d % 10 == 0) {
+    d /= 10;
+    --n;
+  }
+  char digits[16] = {};
+  for (int i = n; i > 0;) {
+    if (i >= 2) {
+      i -= 2;
+      std::memcpy(digits + i, kDigitPairs + 2 * (d % 100), 2);
+      d /= 100;
+    } else {
+      digits[--i] = static_cast<char>('0' + d);
+    }
+  }
+  // Laid out as printf's %g: fixed from 1e-4 up to 16 integer digits, else d.ddde-XX.
+  char text[48];
+  char* p = text;
+  if ((bits >> 63) != 0) *p++ = '-';
+  if (e < -4) {
+    *p++ = digits[0];
+    if (n > 1) {
+      *p++ = '.';
+      std::memcpy(p, digits + 1, static_cast<size_t>(n - 1));
+      p += n - 1;
+    }
+    *p++ = 'e';
+    *p++ = '-';
+    *p++ = static_cast<char>('0' + (-e) / 10);
+    *p++ = static_cast<char>('0' + (-e) % 10);
+  } else if (e >= 0) {
+    for (int i = 0; i <= e; ++i) *p++ = i < n ? digits[i] : '0';
+    if (n > e + 1) {
+      *p++ = '.';
+      std::memcpy(p, digits + e + 1, static_cast<size_t>(n - e - 1));
+      p += n - e - 1;
+    }
+  } else {
+    *p++ = '0';
+    *p++ = '.';
+    for (int i = 0; i < -e - 1; ++i) *p++ = '0';
+    std::memcpy(p, digits, static_cast<size_t>(n));
+    p += n;
+  }
+  out.append(text, static_cast<size_t>(p - text));
+  return true;
+}
+#else
+bool AppendSixteenDigits(std::string&, double) { return false; }
+#endif
+
 }  // namespace
 
 std::string ALL_FormatCellReal(double value) {
@@ -96,7 +216,7 @@ void ALL_AppendJsonReal(std::string& out, double value) {
     out += "null";
   } else if (value == 0.0) {
     out += '0';   // minus zero included
-  } else {
+  } else if (!AppendSixteenDigits(out, value)) {
     plat::AppendGeneral(out, value, kJsonDigits);
   }
 }

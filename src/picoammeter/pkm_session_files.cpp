@@ -53,14 +53,11 @@ double PeriodOf(double rateHz) { return rateHz > 0 ? 1.0 / rateHz : 1.0; }
 
 std::string LocalStamp(const char* mask) { return plat::FormatDate(mask, plat::LocalNow()); }
 
-// A cell read as a number: a text or any other non-number reads 0.
-double NumberCell(const plat::Json& cell) { return cell.is_number() ? cell.get<double>() : 0.0; }
-
 // A cell read as an integer: numbers truncated (an undefined or huge one 0), others 0.
-int64_t IntegerCell(const plat::Json& cell) {
-  if (cell.is_number_integer()) return cell.get<int64_t>();
-  if (!cell.is_number_float()) return 0;
-  const double v = std::trunc(cell.get<double>());
+int64_t IntegerCell(const JsonCell& cell) {
+  if (cell.kind == JsonCell::kInteger || cell.kind == JsonCell::kUnsigned) return cell.integer;
+  if (cell.kind != JsonCell::kReal) return 0;
+  const double v = std::trunc(cell.real);
   if (!std::isfinite(v) || std::fabs(v) >= 9.2e18) return 0;
   return static_cast<int64_t>(v);
 }
@@ -75,6 +72,8 @@ constexpr RowLayout kCurrent620{11, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
 constexpr RowLayout kOlder600{5, 0, -1, 1, -1, 2, -1, 3, -1, -1, -1, 4};
 constexpr RowLayout kOlder620{7, 0, 1, 2, -1, 3, -1, 4, 5, -1, -1, 6};
 
+static_assert(kCurrent620.cells <= kJsonRowCells, "a row keeps every cell of the widest layout");
+
 const RowLayout& LayoutOf(bool dual, bool current) {
   if (current) return dual ? kCurrent620 : kCurrent600;
   return dual ? kOlder620 : kOlder600;
@@ -83,8 +82,9 @@ bool NamesCurrentLayout(const plat::Json& head) {
   return ALL_JsonGetString(head, "schema_version") == kCurrentLayoutVersion;
 }
 
-double Num(const plat::Json& row, int k) { return NumberCell(row[static_cast<size_t>(k)]); }
-int64_t Int(const plat::Json& row, int k) { return IntegerCell(row[static_cast<size_t>(k)]); }
+// A cell read as a number: a text or any other non-number reads 0.
+double Num(const JsonRow& row, int k) { return row.cells[k].RealOr(0.0); }
+int64_t Int(const JsonRow& row, int k) { return IntegerCell(row.cells[k]); }
 
 // The rows of a file in one layout, read before the file is accepted: only the
 // columns the layout has.
@@ -110,9 +110,9 @@ struct LoadedRows {
     reserve(l.short2, rows.short2);
     reserve(l.time, rows.timeMs);
   }
-  void Take(const plat::Json& row) {
+  void Take(const JsonRow& row) {
     if (!ok) return;
-    if (row.size() < static_cast<size_t>(layout->cells)) {
+    if (row.size < layout->cells) {
       ok = false;
       rows = PkmRecordCopy{};
       return;
@@ -144,17 +144,20 @@ struct LoadedRows {
 int64_t ReadRows(std::string_view path, bool dual, std::optional<bool> current, SessionFileHead& head,
                  LoadedRows& loaded) {
   const RowLayout& older = LayoutOf(dual, false);
-  const auto acceptRow = [&](int64_t index, const plat::Json& row) {
-    if (index == 0) {
+  const auto acceptRows = [&](const JsonRows& rows) {
+    if (rows.first == 0) {
       loaded.layout = &LayoutOf(dual, current ? *current : NamesCurrentLayout(head.doc));
       const int64_t total = ALL_JsonGetInteger(head.doc, "total_samples");
       loaded.Reserve(static_cast<size_t>(std::clamp<int64_t>(total, 0, kPkmRecordMax)));
     }
-    if (!row.is_array()) return false;
-    loaded.Take(row);
-    return row.size() >= static_cast<size_t>(older.cells);
+    int64_t bad = -1;
+    for (const JsonRow& row : rows) {
+      if (row.array) loaded.Take(row);
+      if ((!row.array || row.size < older.cells) && bad < 0) bad = rows.first + (&row - rows.begin());
+    }
+    return bad;
   };
-  return ALL_ReadSessionFile(path, head, acceptRow);
+  return ALL_ReadSessionFile(path, head, acceptRows);
 }
 
 void Report(const char* code, const std::string& text) { ALL_Report("warning", code, text); }

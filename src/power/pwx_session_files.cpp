@@ -67,7 +67,6 @@ void WriteRawDataset(JsonTextWriter& out) {
   out.EndArray();
 }
 
-double NumberOrZero(const plat::Json& cell) { return cell.is_number() ? cell.get<double>() : 0.0; }
 
 }  // namespace
 
@@ -134,14 +133,28 @@ int64_t PWX70_LoadSessionJson(std::string_view path) {
   }
   PwxSessionSamples staged;
   SessionFileHead head;
-  const auto acceptRow = [&](int64_t, const plat::Json& row) {
-    if (!row.is_array() || row.size() < 3) return false;
-    staged.voltage.push_back(NumberOrZero(row[0]));
-    staged.current.push_back(NumberOrZero(row[1]));
-    staged.timestamp.push_back(row[2].is_string() ? row[2].get<std::string>() : std::string());
-    return true;
+  const auto acceptRows = [&](const JsonRows& rows) {
+    if (rows.first == 0) {
+      const auto room = static_cast<size_t>(
+          std::clamp<int64_t>(ALL_JsonGetInteger(head.doc, "total_samples"), 0, kSessionSamplesMax));
+      staged.voltage.reserve(room);
+      staged.current.reserve(room);
+      staged.timestamp.reserve(room);
+    }
+    int64_t bad = -1;
+    for (const JsonRow& row : rows) {
+      if (!row.array || row.size < 3) {
+        if (bad < 0) bad = rows.first + (&row - rows.begin());
+        continue;
+      }
+      staged.voltage.push_back(row.cells[0].RealOr(0.0));
+      staged.current.push_back(row.cells[1].RealOr(0.0));
+      const JsonCell& time = row.cells[2];
+      staged.timestamp.emplace_back(time.kind == JsonCell::kText ? time.text : std::string_view());
+    }
+    return bad;
   };
-  if (ALL_ReadSessionFile(path, head, acceptRow) != 1) {
+  if (ALL_ReadSessionFile(path, head, acceptRows) != 1) {
     ALL_Report("error", kLoadCode,
                head.refusal.empty() ? "Failed to load session file." : head.refusal);
     return 0;

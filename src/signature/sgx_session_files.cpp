@@ -25,10 +25,9 @@ double At(const std::vector<double>& values, int64_t i) {
   return i < static_cast<int64_t>(values.size()) ? values[static_cast<size_t>(i)] : 0.0;
 }
 
-const std::string& TimeAt(int64_t i) {
-  static const std::string kNone;
+std::string_view TimeAt(int64_t i) {
   return i < static_cast<int64_t>(SessionTimestamp.size()) ? SessionTimestamp[static_cast<size_t>(i)]
-                                                           : kNone;
+                                                           : std::string_view();
 }
 
 // Samples written to either file: a session file holds at most a million.
@@ -57,12 +56,12 @@ void WriteRawDataset(JsonTextWriter& out) {
 }
 
 // A sample value as written: a number, or null for a value that was not finite.
-bool ReadValue(const plat::Json& v, double& out) {
-  if (v.is_number()) {
-    out = v.get<double>();
+bool ReadValue(const JsonCell& cell, double& out) {
+  if (cell.IsNumber()) {
+    out = cell.real;
     return true;
   }
-  if (v.is_null()) {
+  if (cell.kind == JsonCell::kNull) {
     out = std::numeric_limits<double>::quiet_NaN();
     return true;
   }
@@ -130,21 +129,34 @@ int64_t ALL_LoadSessionJson(std::string_view path) {
   }
   std::vector<double> voltage;
   std::vector<double> current;
-  std::vector<std::string> timestamp;
+  TextColumn timestamp;
   SessionFileHead head;
-  const auto acceptRow = [&](int64_t, const plat::Json& row) {
-    double v = 0;
-    double c = 0;
-    if (!row.is_array() || row.size() < 3 || !ReadValue(row[0], v) || !ReadValue(row[1], c) ||
-        !row[2].is_string()) {
-      return false;
+  const auto acceptRows = [&](const JsonRows& rows) {
+    if (rows.first == 0) {
+      // Room for the rows the file announces, so that a long file is not copied as it grows.
+      const auto room = static_cast<size_t>(
+          std::clamp<int64_t>(ALL_JsonGetInteger(head.doc, "total_samples"), 0, kSessionSamplesMax));
+      voltage.reserve(room);
+      current.reserve(room);
+      const JsonCell& time = rows.rows[0].cells[2];   // texts mostly of one length
+      timestamp.reserve(room, room * (rows.rows[0].size >= 3 && time.kind == JsonCell::kText ? time.text.size() : 0));
     }
-    voltage.push_back(v);
-    current.push_back(c);
-    timestamp.push_back(row[2].get<std::string>());
-    return true;
+    int64_t bad = -1;
+    for (const JsonRow& row : rows) {
+      double v = 0;
+      double c = 0;
+      if (!row.array || row.size < 3 || !ReadValue(row.cells[0], v) || !ReadValue(row.cells[1], c) ||
+          row.cells[2].kind != JsonCell::kText) {
+        if (bad < 0) bad = rows.first + (&row - rows.begin());
+        continue;
+      }
+      voltage.push_back(v);
+      current.push_back(c);
+      timestamp.push_back(row.cells[2].text);
+    }
+    return bad;
   };
-  if (ALL_ReadSessionFile(path, head, acceptRow) != 1) return 0;
+  if (ALL_ReadSessionFile(path, head, acceptRows) != 1) return 0;
   const auto total = static_cast<size_t>(head.totalSamples);
   voltage.resize(total);
   current.resize(total);

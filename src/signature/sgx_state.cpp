@@ -191,7 +191,7 @@ int64_t SGX_LastSecond;
 
 std::vector<double> SessionVoltage;
 std::vector<double> SessionCurrent;
-std::vector<std::string> SessionTimestamp;
+TextColumn SessionTimestamp;
 
 void SGX_ResetState() {
   SGX_ResetPlanTable(1, kPlanLayoutColumns);
@@ -338,5 +338,5 @@ void SGX_ResetState() {
   // Emptied and given back: a loaded session can hold a million samples.
   std::vector<double>().swap(SessionVoltage);
   std::vector<double>().swap(SessionCurrent);
-  std::vector<std::string>().swap(SessionTimestamp);
+  TextColumn().swap(SessionTimestamp);
 }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "common/text_column.h"
 #include "platform/threads.h"
 
 constexpr int64_t kSignaturePoints = 129;    // points 0..128; a signature uses 1..64
@@ -257,7 +258,7 @@ extern int64_t SGX_LastSecond;               // local seconds of the last layout
 // index beyond the end reads as 0 or ""). Main thread.
 extern std::vector<double> SessionVoltage;
 extern std::vector<double> SessionCurrent;
-extern std::vector<std::string> SessionTimestamp;
+extern TextColumn SessionTimestamp;
 
 // Gives every signature-analyser global above its initial value (as noted, everything
 // else 0 or empty). Main thread, while the comms thread is not running.

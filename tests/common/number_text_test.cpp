@@ -4,9 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "common/json_number.h"
+#include "platform/numtext.h"
 
 namespace {
 
@@ -58,6 +64,38 @@ TEST(NumberText, JsonReals) {
   doc["d"] = ALL_JsonNumber(kNaN);
   doc["e"] = ALL_JsonNumber(-2.5e-7);
   EXPECT_EQ(doc.dump(), R"({"a":50,"b":0.3,"c":0,"d":null,"e":-2.5e-07})");
+}
+
+// The quick path of JSON reals gives the general printer's "%.16g" text for every
+// value: ties at the 16th digit, rounding that carries into a new decade, the ends of
+// the fixed layout, and a broad sweep of exponents and bit patterns.
+TEST(NumberText, JsonRealsAreThoseOfTheGeneralPrinter) {
+  std::vector<double> values = {
+      1125899906842624.5, 1125899906842625.5, 4503599627370495.5, 9007199254740991.0,
+      9999999999999999.0, 0.99999999999999995, 9.9999999999999995e-5, 9.99999999999999999e-5,
+      1e-4, 1e-5, 1e15, 1e16, 1e-23, 1e-22, 2.2250738585072014e-308, 5e-324, 1.7976931348623157e308,
+      123456789012345.6, 0.1, 0.30000000000000004, 1.0000001, -2.5e-06, 1e-12, -3.3e-13,
+  };
+  std::mt19937_64 random(25);
+  for (int i = 0; i < 100000; ++i) {
+    const uint64_t bits = random();
+    double v = 0;
+    std::memcpy(&v, &bits, sizeof v);
+    values.push_back(v);
+    values.push_back(std::ldexp(static_cast<double>(random() >> 11), static_cast<int>(random() % 180) - 150));
+    values.push_back(static_cast<double>(static_cast<int64_t>(random() % 2000001) - 1000000) *
+                     std::pow(10.0, static_cast<int>(random() % 40) - 30));
+  }
+  for (int64_t i = 0; i < 2000; ++i) values.push_back(std::ldexp(1.0, 50) + static_cast<double>(i) + 0.5);
+  size_t differ = 0;
+  for (double v : values) {
+    if (!std::isfinite(v) || v == 0.0) continue;
+    const std::string expected = plat::FormatGeneral(v, 16);
+    if (ALL_FormatJsonReal(v) != expected && differ++ < 10) {
+      ADD_FAILURE() << std::hexfloat << v << ": " << ALL_FormatJsonReal(v) << " instead of " << expected;
+    }
+  }
+  EXPECT_EQ(differ, 0u);
 }
 
 TEST(NumberText, ParsingAcceptsWhatIsWritten) {

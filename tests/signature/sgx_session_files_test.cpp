@@ -35,7 +35,7 @@ struct Snapshot {
   int64_t count, segmentIndex, chain, loaded;
   std::string continuationOf, continuedIn, path, lastPart;
   std::vector<double> voltage, current;
-  std::vector<std::string> times;
+  TextColumn times;
   int64_t start0, end0;
   std::string startTime0;
   bool operator==(const Snapshot&) const = default;

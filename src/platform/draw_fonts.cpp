@@ -4,13 +4,16 @@
 // hit areas are computed from them.
 #include <QFont>
 #include <QFontMetrics>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 
 #include "platform/draw_internal.h"
+#include "platform/draw_testing.h"
 #include "platform/ui_internal.h"
 
 namespace plat {
@@ -57,19 +60,60 @@ uint64_t FontGeneration(int64_t font) {
   return it == gFontGenerations.end() ? 0 : it->second;
 }
 
-int TextAdvance(int64_t font, std::string_view text) {
-  // Keyed by the font's generation (0 for the default font), so a font loaded again
-  // under its number is measured anew. Shaping a text costs far more than this lookup.
-  static std::unordered_map<std::string, int> widths;
+namespace {
+
+// Shaped texts by (font generation, text), in two generations: the texts of the last
+// kShapedTextsKept new ones, and the ones before them, which move back on their next
+// use. Labels drawn at every frame stay; texts with live numbers pass through, so the
+// cache never holds more than twice the bound. The font's generation changes at every
+// load and free of its number, so a font loaded again is shaped anew.
+constexpr size_t kShapedTextsKept = 2048;
+using ShapedTexts = std::unordered_map<std::string, ShapedText>;
+ShapedTexts gRecentTexts, gOlderTexts;   // main thread
+bool gShapedTextCacheOn = true;          // tests compare with Qt's own text drawing
+
+// The key of a text: its font's generation (0 for the default font) and its bytes.
+void MakeKey(int64_t font, std::string_view text, std::string* key) {
   const uint64_t generation = gFonts.count(font) != 0 ? FontGeneration(font) : 0;
-  std::string key(reinterpret_cast<const char*>(&generation), sizeof generation);
-  key.append(text);
-  if (const auto it = widths.find(key); it != widths.end()) return it->second;
-  if (widths.size() >= 8192) widths.clear();   // bounded: texts with live numbers change
-  const int width = QFontMetrics(FontFor(font)).horizontalAdvance(uidetail::ToQ(text));
-  widths.emplace(std::move(key), width);
-  return width;
+  key->assign(reinterpret_cast<const char*>(&generation), sizeof generation);
+  key->append(text);
 }
+
+}  // namespace
+
+ShapedText& ShapedTextFor(int64_t font, std::string_view text) {
+  static std::string key;   // reused: no allocation per lookup once grown
+  MakeKey(font, text, &key);
+  if (const auto it = gRecentTexts.find(key); it != gRecentTexts.end()) return it->second;
+  auto node = gOlderTexts.extract(key);
+  if (gRecentTexts.size() >= kShapedTextsKept) {
+    gOlderTexts = std::move(gRecentTexts);
+    gRecentTexts.clear();
+  }
+  if (!node.empty()) return gRecentTexts.insert(std::move(node)).position->second;
+  ShapedText shaped;
+  shaped.advance = QFontMetrics(FontFor(font)).horizontalAdvance(uidetail::ToQ(text));
+  return gRecentTexts.emplace(key, std::move(shaped)).first->second;
+}
+
+void LayOutShapedText(int64_t font, std::string_view text, ShapedText* shaped) {
+  if (shaped->laidOut) return;
+  // One line as wide as it needs, as Qt draws a text at a point.
+  QTextLayout layout(uidetail::ToQ(text), FontFor(font));
+  layout.setCacheEnabled(true);   // the glyphs stay for glyphRuns after the layout
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  layout.endLayout();
+  if (line.isValid()) {
+    shaped->ascent = line.ascent();
+    shaped->runs = layout.glyphRuns();
+  }
+  shaped->laidOut = true;
+}
+
+bool ShapedTextCacheOn() { return gShapedTextCacheOn; }
+
+int TextAdvance(int64_t font, std::string_view text) { return ShapedTextFor(font, text).advance; }
 
 }  // namespace drawdetail
 
@@ -92,5 +136,13 @@ void FreeFont(int64_t font) {
 }
 
 bool FontExists(int64_t font) { return gFonts.count(font) != 0; }
+
+void SetShapedTextCacheForTest(bool on) {
+  drawdetail::gShapedTextCacheOn = on;
+  drawdetail::gRecentTexts.clear();
+  drawdetail::gOlderTexts.clear();
+}
+
+size_t ShapedTextCountForTest() { return drawdetail::gRecentTexts.size() + drawdetail::gOlderTexts.size(); }
 
 }  // namespace plat

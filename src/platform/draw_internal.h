@@ -4,7 +4,9 @@
 #pragma once
 #include <QColor>
 #include <QFont>
+#include <QGlyphRun>
 #include <QImage>
+#include <QList>
 #include <QRect>
 
 #include <cstddef>
@@ -98,6 +100,22 @@ uint64_t FontGeneration(int64_t font);
 // The advance width in pixels of a text in a numbered font (0: the default font),
 // remembered: layouts measure the same texts at every frame. Main thread.
 int TextAdvance(int64_t font, std::string_view text);
+// A text shaped once in a font: shaping costs far more than painting the glyphs, and
+// the display draws the same labels at every frame. runs and ascent are filled by
+// LayOutShapedText, on the text's first painting (most texts are only measured).
+struct ShapedText {
+  int advance = 0;          // pixels
+  bool laidOut = false;
+  double ascent = 0;        // the line's baseline below the runs' origin
+  QList<QGlyphRun> runs;    // positions from the line's top-left corner
+};
+// The shaped text of (font, text), kept in a bounded cache keyed by the font's
+// generation, so a font loaded again under its number is shaped anew. The reference
+// holds until the next call. Main thread.
+ShapedText& ShapedTextFor(int64_t font, std::string_view text);
+void LayOutShapedText(int64_t font, std::string_view text, ShapedText* shaped);
+// False while a test has texts drawn by Qt's own text drawing, to compare with.
+bool ShapedTextCacheOn();
 
 // --- image generations and frame fingerprints (draw_fingerprint.cpp)
 // Gives the image a new generation (its pixels may have changed).

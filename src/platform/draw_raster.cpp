@@ -221,6 +221,24 @@ void Circle(int x, int y, int radius, int64_t colour) {
   }
 }
 
+namespace {
+
+// Paints a text in the pass's font with its baseline starting at the point, in the
+// painter's pen: the glyphs shaped once (draw_fonts.cpp) placed as Qt places them when
+// it shapes the text at every call.
+void PaintText(QPainter* p, QPoint baseline, std::string_view text) {
+  if (!drawdetail::ShapedTextCacheOn()) {
+    p->drawText(baseline, uidetail::ToQ(text));
+    return;
+  }
+  drawdetail::ShapedText& shaped = drawdetail::ShapedTextFor(PassFontNumber(), text);
+  drawdetail::LayOutShapedText(PassFontNumber(), text, &shaped);
+  const QPointF origin(baseline.x(), baseline.y() - shaped.ascent);
+  for (const QGlyphRun& run : shaped.runs) p->drawGlyphRun(origin, run);
+}
+
+}  // namespace
+
 int DrawText(int x, int y, std::string_view text, int64_t colour, int64_t background) {
   if (!gPass.open || !ApplicationReady()) return x;
   const int width = drawdetail::TextAdvance(PassFontNumber(), text);
@@ -230,7 +248,6 @@ int DrawText(int x, int y, std::string_view text, int64_t colour, int64_t backgr
   }
   QPainter* p = BlendPainter();
   if (!p) return x + width;
-  const QString s = uidetail::ToQ(text);
   const QFontMetrics metrics(PassFont());
   if (gPass.number != 0 && RemoteCommandsOn()) {
     NoteDrawnText(gPass.number, {x, y, width, metrics.height(), std::string(text)});
@@ -242,7 +259,7 @@ int DrawText(int x, int y, std::string_view text, int64_t colour, int64_t backgr
   }
   p->setFont(PassFont());
   p->setPen(PassColour(colour));
-  p->drawText(QPoint(x, y + metrics.ascent()), s);
+  PaintText(p, QPoint(x, y + metrics.ascent()), text);
   return x + width;
 }
 
@@ -262,7 +279,7 @@ void DrawTurnedText(int x, int y, std::string_view text, int64_t colour, double 
   p->rotate(degrees);
   p->setFont(PassFont());
   p->setPen(PassColour(colour));
-  p->drawText(QPoint(0, metrics.ascent()), uidetail::ToQ(text));
+  PaintText(p, QPoint(0, metrics.ascent()), text);
   p->restore();
 }
 

@@ -3,8 +3,10 @@
 #include <array>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "draw_fixture.h"
+#include "platform/draw_testing.h"
 
 namespace {
 
@@ -193,6 +195,89 @@ TEST_F(DrawTest, RotatedTextRunsUpwardsFromItsAnchor) {
   EXPECT_LE(ink.bottom, 80);
   EXPECT_GT(ink.Height(), w * 3 / 4);
   EXPECT_LT(ink.Width(), h);
+}
+
+// Texts are shaped once and their glyphs kept; what they paint must be what the toolkit
+// paints when it shapes the text at every call, in every font, mode and direction, and
+// after a font is loaded again under its number.
+TEST_F(DrawTest, KeptTextsPaintAsTextsShapedAtEveryCall) {
+  ASSERT_EQ(plat::LoadFont(1, "Calibri", 11, plat::kFontProof), 1);
+  ASSERT_EQ(plat::LoadFont(2, "Calibri", 14, plat::kFontBold), 2);
+  ASSERT_EQ(plat::LoadFont(3, "Calibri", 9, plat::kFontItalic), 3);
+  enum Way { kOpaque, kTransparent, kUpwards, kDownwards };
+  // Draws the text twice (the second from the cache when it is on) into image `number`.
+  auto paint = [](int64_t number, int64_t font, const std::string& text, Way way) {
+    EXPECT_EQ(plat::CreateImage(number, 160, 160), number);
+    EXPECT_TRUE(plat::StartDrawing(plat::ImageTarget(number)));
+    plat::SetDrawingFont(font);
+    if (way == kTransparent) plat::SetDrawingMode(plat::kDrawTransparentText);
+    for (int y : {7, 83}) {
+      if (way == kUpwards) {
+        plat::DrawRotatedText(y, 150, text, kWhite);
+      } else if (way == kDownwards) {
+        plat::DrawTextDownwards(y + 20, 5, text, kGreen);
+      } else {
+        plat::DrawText(3, y, text, kRed, kBlue);
+      }
+    }
+    plat::StopDrawing();
+  };
+  auto pixels = [](int64_t image) {
+    std::vector<int64_t> all;
+    EXPECT_TRUE(plat::StartDrawing(plat::ImageTarget(image)));
+    for (int y = 0; y < 160; ++y) {
+      for (int x = 0; x < 160; ++x) all.push_back(plat::Point(x, y));
+    }
+    plat::StopDrawing();
+    return all;
+  };
+  auto samePixels = [&pixels](int64_t a, int64_t b) {
+    const std::vector<int64_t> pa = pixels(a), pb = pixels(b);
+    for (size_t i = 0; i < pa.size(); ++i) {
+      if (pa[i] != pb[i]) return ::testing::AssertionFailure() << "at " << i % 160 << "," << i / 160;
+    }
+    return ::testing::AssertionSuccess();
+  };
+  const struct {
+    int64_t font;
+    std::string text;
+    Way way;
+  } cases[] = {
+      {1, "Curve Tracer 0.125 mA", kOpaque},
+      {0, "Default font: Vce 12.5 V", kOpaque},
+      {2, "Ic/Ib (hFE) 243", kTransparent},
+      {3, "\xC2\xB5" "A \xCE\xA9 \xC2\xB0" "C \xE2\x88\x9A" "Hz", kOpaque},
+      {1, "", kOpaque},
+      {2, "Voltage", kUpwards},
+      {3, "Current (mA)", kDownwards},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    plat::SetShapedTextCacheForTest(false);
+    paint(1, c.font, c.text, c.way);
+    plat::SetShapedTextCacheForTest(true);
+    paint(2, c.font, c.text, c.way);
+    EXPECT_TRUE(samePixels(1, 2));
+  }
+  // Font 1 loaded again at another size: the kept glyphs of the old one are not used.
+  paint(2, 1, "Curve Tracer 0.125 mA", kOpaque);
+  ASSERT_EQ(plat::LoadFont(1, "Calibri", 16), 1);
+  paint(2, 1, "Curve Tracer 0.125 mA", kOpaque);
+  plat::SetShapedTextCacheForTest(false);
+  paint(1, 1, "Curve Tracer 0.125 mA", kOpaque);
+  plat::SetShapedTextCacheForTest(true);
+  EXPECT_TRUE(samePixels(1, 2));
+}
+
+// Texts with live numbers change at every frame: the kept ones stay bounded.
+TEST_F(DrawTest, KeptTextsStayBounded) {
+  plat::SetShapedTextCacheForTest(true);
+  ASSERT_EQ(plat::CreateImage(1, 200, 20), 1);
+  ASSERT_TRUE(plat::StartDrawing(plat::ImageTarget(1)));
+  for (int i = 0; i < 20000; ++i) plat::DrawText(0, 0, std::to_string(i) + " mA", kWhite, kBlack);
+  plat::StopDrawing();
+  EXPECT_GT(plat::ShapedTextCountForTest(), 0u);
+  EXPECT_LE(plat::ShapedTextCountForTest(), 4096u);
 }
 
 }  // namespace

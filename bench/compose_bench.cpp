@@ -1,11 +1,19 @@
 // Cost of the main display: one full composition of the curve tracer's display at
-// 1400 x 900 with 25 traces of 1000 points (target: at most 0.2 of the 16 ms frame
-// period), the composition of a frame that did not change (what an idle display costs
-// at every redraw), and a PNG capture of the whole display (target: under 8 ms).
-// Counters: ms per frame or capture, and its share of the 16 ms frame period.
+// 1400 x 900 with 25 traces of 1000 points (target: at most 0.15 of the 16 ms frame
+// period), the redraw of a frame that did not change (what an idle display costs at
+// every redraw; target: under 0.1 M instructions) both after quiet passes (nothing
+// composed) and after a pass that may have changed something (the drawers run dry to
+// find the frame unchanged), and a PNG capture of the whole display (target: under 8 ms).
+// Counters: ms per frame or capture, its share of the 16 ms frame period, and the
+// main thread's instructions per frame in millions where the processor's counter can
+// be read ("instructions not available" in the label otherwise).
 #include <benchmark/benchmark.h>
+#include <linux/perf_event.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
-
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -13,6 +21,7 @@
 #include <string>
 
 #include "app/startup.h"
+#include "app/main_loop.h"
 #include "app/model_table.h"
 #include "core/core_state.h"
 #include "core/settings.h"
@@ -81,26 +90,74 @@ Program& TheProgram() {
   return program;
 }
 
-void ReportFrames(benchmark::State& state, const std::string& name) {
-  const double ms = state.iterations() > 0
-                        ? 1e3 * state.counters["seconds"].value / static_cast<double>(state.iterations())
-                        : 0.0;
-  state.counters.erase("seconds");
+// The calling thread's instructions in user space, from the processor's counter;
+// unavailable where the kernel or the machine does not offer it (virtual machines).
+class InstructionCounter {
+ public:
+  InstructionCounter() {
+    perf_event_attr attr{};
+    attr.type = PERF_TYPE_HARDWARE;
+    attr.size = sizeof attr;
+    attr.config = PERF_COUNT_HW_INSTRUCTIONS;
+    attr.disabled = 1;
+    attr.exclude_kernel = 1;
+    attr.exclude_hv = 1;
+    fd_ = static_cast<int>(syscall(SYS_perf_event_open, &attr, 0, -1, -1, 0));
+  }
+  ~InstructionCounter() {
+    if (fd_ >= 0) close(fd_);
+  }
+  InstructionCounter(const InstructionCounter&) = delete;
+  InstructionCounter& operator=(const InstructionCounter&) = delete;
+  bool Available() const { return fd_ >= 0; }
+  void Start() {
+    if (fd_ >= 0) ioctl(fd_, PERF_EVENT_IOC_ENABLE, 0);
+  }
+  void Stop() {
+    if (fd_ >= 0) ioctl(fd_, PERF_EVENT_IOC_DISABLE, 0);
+  }
+  // Instructions counted while started, since it was made.
+  uint64_t Count() const {
+    uint64_t count = 0;
+    if (fd_ < 0 || read(fd_, &count, sizeof count) != static_cast<ssize_t>(sizeof count)) return 0;
+    return count;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+// Wall time and instructions of the measured bodies.
+struct Measured {
+  double seconds = 0;
+  uint64_t instructions = 0;
+  bool counted = false;
+};
+
+void ReportFrames(benchmark::State& state, const Measured& m, const std::string& name) {
+  const double n = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  const double ms = 1e3 * m.seconds / n;
   state.counters["ms"] = ms;
   state.counters["of_16ms"] = ms / kFramePeriodMs;
-  state.SetLabel(name);
+  if (m.counted) state.counters["M_instr"] = static_cast<double>(m.instructions) / n / 1e6;
+  state.SetLabel(m.counted ? name : name + "; instructions not available");
 }
 
-// Times the loop body with the wall clock, summed into the "seconds" counter.
+// Times the loop body with the wall clock and counts its instructions.
 template <typename Body>
-void Timed(benchmark::State& state, Body body) {
-  double seconds = 0;
+Measured Timed(benchmark::State& state, Body body) {
+  Measured m;
+  InstructionCounter counter;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
+    counter.Start();
     body();
-    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    counter.Stop();
+    m.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
-  state.counters["seconds"] = seconds;
+  m.counted = counter.Available();
+  m.instructions = counter.Count();
+  return m;
 }
 
 void BM_ComposeChangedFrame(benchmark::State& state) {
@@ -114,26 +171,42 @@ void BM_ComposeChangedFrame(benchmark::State& state) {
     return;
   }
   int64_t k = 0;
-  Timed(state, [&] {
+  const Measured m = Timed(state, [&] {
     // A new picture every frame (the canvas colour alternates), so every frame is
     // painted in full: the redraw chain as the main loop runs it.
     colours.masterCanvas = (++k & 1) ? 0x1E1E1E : 0x1E1E1F;
     ALL_RunRedrawChain();
   });
-  ReportFrames(state, "TRX803 1400x900, 25 traces x 1000 points");
+  ReportFrames(state, m, "TRX803 1400x900, 25 traces x 1000 points");
 }
 BENCHMARK(BM_ComposeChangedFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// An unchanged frame after quiet passes: the main loop's redraw finds nothing to do.
 void BM_ComposeUnchangedFrame(benchmark::State& state) {
   if (!TheProgram().Started()) {
     state.SkipWithError("start-up failed");
     return;
   }
-  ALL_RunRedrawChain();
-  Timed(state, [] { ALL_RunRedrawChain(); });
-  ReportFrames(state, "TRX803 idle: the frame on display is kept");
+  // Settled: a frame painted, then found unchanged.
+  ALL_RedrawDisplay(false);
+  ALL_RedrawDisplay(false);
+  const Measured m = Timed(state, [] { ALL_RedrawDisplay(true); });
+  ReportFrames(state, m, "TRX803 idle, quiet passes: the frame on display is kept");
 }
 BENCHMARK(BM_ComposeUnchangedFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// An unchanged frame after a pass that may have changed something (an event, data, a
+// timer): the drawers run dry and the frame is found the same.
+void BM_ComposeUnchangedFrameChecked(benchmark::State& state) {
+  if (!TheProgram().Started()) {
+    state.SkipWithError("start-up failed");
+    return;
+  }
+  ALL_RedrawDisplay(false);
+  const Measured m = Timed(state, [] { ALL_RedrawDisplay(false); });
+  ReportFrames(state, m, "TRX803 idle, after a pass that may have changed it: drawn dry, kept");
+}
+BENCHMARK(BM_ComposeUnchangedFrameChecked)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 void BM_PngCaptureWholeDisplay(benchmark::State& state) {
   if (!TheProgram().Started()) {
@@ -146,11 +219,11 @@ void BM_PngCaptureWholeDisplay(benchmark::State& state) {
   pngFileLocation = "results\\";
   includeSubGraph = pngIncludeTopRibbon = includeLeftRibbon = includeRightRibbon = "Yes";
   const CaptureRect r = ALL_PngCaptureRect(DisplayWidth, ScreenHeight);
-  Timed(state, [] {
+  const Measured m = Timed(state, [] {
     PngNextNumber = 0;   // the same file each time
     if (ALL_CapturePng() != 1) std::abort();
   });
-  ReportFrames(state, "whole display " + std::to_string(r.width) + "x" + std::to_string(r.height));
+  ReportFrames(state, m, "whole display " + std::to_string(r.width) + "x" + std::to_string(r.height));
 }
 BENCHMARK(BM_PngCaptureWholeDisplay)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

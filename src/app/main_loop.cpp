@@ -19,6 +19,7 @@
 #include "platform/draw.h"
 #include "platform/ui.h"
 #include "platform/ui_remote.h"
+#include "ribbon/compose.h"
 #include "ribbon/ribbon_state.h"
 
 namespace {
@@ -121,13 +122,19 @@ void ShowDisplay() {
   gShown = frame;
 }
 
-// True when a frame was composed and shown.
-bool RedrawWhenDue() {
+// Every pass since a composition found the frame settled (ALL_DisplaySettled) was
+// quiet, and that composition was at settledAt (clock, ms). Main thread.
+struct QuietDisplay {
+  bool quiet = false;
+  int64_t settledAt = 0;
+};
+QuietDisplay gQuiet;
+
+// True when a frame was composed and shown (or found unchanged without composing).
+bool RedrawWhenDue(bool quietPass) {
   if (ScreenOpenFlag != 1) return false;
   if (plat::ElapsedMs() <= LastRedrawTime + kRedrawIntervalMs) return false;
-  ALL_RunRedrawChain();
-  FollowLanguage();
-  ShowDisplay();
+  ALL_RedrawDisplay(quietPass);
   LastRedrawTime = plat::ElapsedMs();
   return true;
 }
@@ -148,13 +155,33 @@ LoopTimers CurrentTimers() {
   // A held button drags: the display follows the mouse at the frame rate.
   t.displayStale = gDisplayStale || MouseDownFlag == 1 || FullRedrawFlag == 1;
   t.lastRedraw = LastRedrawTime;
+  t.displayDue = ALL_NextDisplayChange();
   return t;
 }
 
 }  // namespace
 
+bool ALL_PassIsQuiet(const PassFacts& f) {
+  const LoopTimers& t = f.timers;
+  return !f.tookEvent && !f.wokenByWorker && !f.buttonHeld && !f.fullRedraw && !f.resizePending &&
+         t.familyDue > f.now && t.streamDue > f.now && t.displayDue > f.now;
+}
+
+int64_t ALL_RedrawDisplay(bool quietPass) {
+  const int64_t now = plat::ElapsedMs();
+  gQuiet.quiet = gQuiet.quiet && quietPass;
+  if (gQuiet.quiet && now - gQuiet.settledAt < kLongestLoopWaitMs && ALL_DisplaySettled()) return 0;
+  ALL_RunRedrawChain();
+  FollowLanguage();
+  ShowDisplay();
+  gQuiet = QuietDisplay{ALL_DisplaySettled(), now};
+  return 1;
+}
+
 int64_t ALL_ChooseLoopWait(const LoopTimers& t) {
   int64_t due = std::min(t.familyDue, t.streamDue);
+  // A look that ended shows at the next frame; not before the frame may be drawn.
+  if (t.screenOpen) due = std::min(due, std::max(t.displayDue, t.lastRedraw + kRedrawIntervalMs + 1));
   if (t.screenOpen && t.displayStale) due = std::min(due, t.lastRedraw + kRedrawIntervalMs + 1);
   if (due == kNothingDue) return kLongestLoopWaitMs;
   if (due <= t.now) return 0;
@@ -181,11 +208,15 @@ int64_t ALL_DrainWindowEvents(int64_t firstWaitMs) {
 
 int64_t ALL_RunMainLoopPass() {
   if (void (*before)() = ALL_ActiveModelRow().Ops().beforePass; before != nullptr) before();
-  ALL_DrainWindowEvents(ALL_ChooseLoopWait(CurrentTimers()));
+  const LoopTimers timers = CurrentTimers();
+  ALL_DrainWindowEvents(ALL_ChooseLoopWait(timers));
+  const bool quiet = ALL_PassIsQuiet(PassFacts{timers, plat::ElapsedMs(), gDrainTookEvent, plat::WokenByWorker(),
+                                                MouseDownFlag == 1, FullRedrawFlag == 1, ResizePendingFlag == 1});
+  gQuiet.quiet = gQuiet.quiet && quiet;   // this pass's redraw may come at a later pass
   ALL_RunPeriodicProcedure();
   plat::ReportRemoteStatus(ConnectionStatusText);   // only while a test drives the program
   ALL_PipelineTick();
-  const bool redrew = RedrawWhenDue();
+  const bool redrew = RedrawWhenDue(quiet);
   // A frame shown after the pass's work is current, unless a window event's effects
   // may take further passes (or a held button drags).
   gDisplayStale = !redrew || gDrainTookEvent || MouseDownFlag == 1;

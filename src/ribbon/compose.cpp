@@ -1,7 +1,11 @@
 // Composition of the main display.
 #include "ribbon/compose.h"
 
+#include <algorithm>
+#include <string>
+
 #include "core/core_state.h"
+#include "core/family_ops.h"
 #include "core/model_row.h"
 #include "core/settings.h"
 #include "graph/graph_state.h"
@@ -20,9 +24,40 @@ struct ComposedFrame {
   bool valid = false;
   uint64_t digest = 0;
   uint64_t generation = 0;
+  int changedInARow = 0;   // compositions in a row that found the picture changed
 };
 
+// A display that changed at this many compositions in a row (data streaming in) is
+// taken to change again: it is painted at once, without drawing it dry first.
+constexpr int kStreamingFrames = 2;
+
 ComposedFrame gLastFrame;   // main thread
+
+// What the last composition drew from, beside the program's state: a change of any of
+// these changes the frame whatever else stayed.
+struct FrameInputs {
+  int64_t width = 0, height = 0;
+  std::string model;
+  uint64_t image = 0;   // image 43's generation after the composition
+  bool operator==(const FrameInputs&) const = default;
+};
+
+// settled: the last composition found the frame exactly as image 43 held it (drawing it
+// again changed nothing, so the drawers' state has come to rest). Main thread.
+struct Settled {
+  bool settled = false;
+  FrameInputs inputs;
+};
+Settled gSettled;
+
+// The earliest clock value (ms) at which a look of the picture being composed ends by
+// itself; kNothingDue for none. Main thread.
+int64_t gChangeDue = kNothingDue;   // noted by the composition in progress
+int64_t gNextChange = kNothingDue;  // of the last composition
+
+FrameInputs CurrentInputs() {
+  return FrameInputs{DisplayWidth, ScreenHeight, activeInstrument, plat::ImageGeneration(kMainDisplayImage)};
+}
 
 bool Shown(const LayoutArea& area) { return area.Shown == 1; }
 
@@ -174,18 +209,41 @@ int64_t ALL_PlaceRibbonAreas() {
 
 int64_t ALL_ComposeMainDisplay() {
   if (ScreenOpenFlag != 1) return 0;
+  gChangeDue = kNothingDue;
+  gSettled.settled = false;
+  const bool kept = gLastFrame.valid && plat::ImageGeneration(kMainDisplayImage) == gLastFrame.generation;
   // A frame that would come out exactly as the one image 43 still holds is only
   // traced, not painted: the drawers run as always (so the hit areas are made anew and
   // every state they keep moves on), but their drawing is only summed up and compared.
-  if (gLastFrame.valid && plat::ImageGeneration(kMainDisplayImage) == gLastFrame.generation) {
+  // While the picture changes at every frame that trace would be lost work.
+  if (kept && gLastFrame.changedInARow < kStreamingFrames) {
     plat::BeginFingerprint(kMainDisplayImage, true);
     const bool made = ComposeFrame();
     const uint64_t digest = plat::EndFingerprint();
-    if (made && digest == gLastFrame.digest) return 0;
+    gNextChange = gChangeDue;
+    if (made && digest == gLastFrame.digest) {
+      gLastFrame.changedInARow = 0;
+      gSettled = Settled{true, CurrentInputs()};
+      return 0;
+    }
+    gChangeDue = kNothingDue;
   }
   plat::BeginFingerprint(kMainDisplayImage, false);
   const bool made = ComposeFrame();
   const uint64_t digest = plat::EndFingerprint();
-  gLastFrame = ComposedFrame{made, digest, plat::ImageGeneration(kMainDisplayImage)};
+  // Painted over a picture that was kept: whether it changed shows in the digests.
+  const bool same = kept && made && digest == gLastFrame.digest;
+  const int changed = !kept || same ? 0 : std::min(gLastFrame.changedInARow + 1, kStreamingFrames);
+  gLastFrame = ComposedFrame{made, digest, plat::ImageGeneration(kMainDisplayImage), changed};
+  if (same) gSettled = Settled{true, CurrentInputs()};
+  gNextChange = gChangeDue;
   return 0;
+}
+
+void ALL_DisplayChangesAt(int64_t ms) { gChangeDue = std::min(gChangeDue, ms); }
+
+int64_t ALL_NextDisplayChange() { return std::min(gNextChange, gChangeDue); }
+
+bool ALL_DisplaySettled() {
+  return gSettled.settled && ScreenOpenFlag == 1 && gSettled.inputs == CurrentInputs();
 }

@@ -55,6 +55,20 @@ struct DisplayComposition {
 // anew all the same). Main thread. Returns 0.
 int64_t ALL_ComposeMainDisplay();
 
+// True when the last composition found the frame exactly as image 43 holds it (drawing
+// it again changed nothing), and since then neither the image, nor the drawing
+// screen's size, nor the model changed and the screen stayed open. Whether the rest of
+// the state the drawers read is unchanged, the caller knows (the main loop: no event,
+// no hand-over, nothing timed came due). Main thread.
+bool ALL_DisplaySettled();
+
+// A drawer whose look ends by itself at a clock value (ms; a button busy until then)
+// notes it while it draws; the composition keeps the earliest. Main thread.
+void ALL_DisplayChangesAt(int64_t ms);
+// The earliest clock value noted by the last composition (or since), kNothingDue
+// (core/family_ops.h) for none: the frame must be composed again then. Main thread.
+int64_t ALL_NextDisplayChange();
+
 // Positions and derived sizes of the seven areas from their Shown flags and fixed
 // sizes, DisplayWidth, ScreenHeight and ribbonGap: the top ribbon and the bottom strip
 // span the width, the columns run from under the ribbon to the bottom strip, the

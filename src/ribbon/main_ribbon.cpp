@@ -138,7 +138,10 @@ int64_t ALL_RunStopLook() {
   if (Disconnected() || (display != nullptr && display->runNeedsHighVoltage && State() == 2)) {
     return 2;
   }
-  if (TRX_HaltTime > 0 && plat::ElapsedMs() < TRX_HaltTime) return 6;
+  if (TRX_HaltTime > 0 && plat::ElapsedMs() < TRX_HaltTime) {
+    ALL_DisplayChangesAt(TRX_HaltTime);
+    return 6;
+  }
   if (RecordingPaused == 1) return 5;
   if (IsRecording == 1) return 4;
   return 3;

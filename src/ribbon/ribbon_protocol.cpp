@@ -11,6 +11,7 @@
 #include "graph/hit_areas.h"
 #include "platform/clock.h"
 #include "platform/draw.h"
+#include "ribbon/compose.h"
 #include "ribbon/ribbon_ids.h"
 #include "ribbon/ribbon_state.h"
 
@@ -120,8 +121,11 @@ void ALL_EndRibbonItem() {
 }
 
 bool ALL_RibbonBusy(int64_t entry) {
-  // Busy until the clock has passed the deadline (deadline < clock ends it).
-  return !(RibbonButtonState[entry] < plat::ElapsedMs());
+  // Busy until the clock has passed the deadline (deadline < clock ends it); the frame
+  // drawn in the busy look changes then.
+  const bool busy = !(RibbonButtonState[entry] < plat::ElapsedMs());
+  if (busy) ALL_DisplayChangesAt(RibbonButtonState[entry] + 1);
+  return busy;
 }
 
 void ALL_StartRibbonBusy(int64_t entry) { RibbonButtonState[entry] = plat::ElapsedMs() + kBusyMs; }

@@ -13,7 +13,6 @@
 #include "graph/hit_areas.h"
 #include "graph/widgets.h"
 #include "links/links_state.h"
-#include "platform/clock.h"
 #include "platform/draw.h"
 #include "ribbon/ribbon_protocol.h"
 #include "ribbon/ribbon_state.h"
@@ -246,7 +245,7 @@ int64_t SGX_DrawModeRibbon(int64_t image, int64_t x, int64_t y, int64_t width, i
     ALL_RibbonAdvancedButton(image, AdvancedFlag == 1 ? 3 : 2, x, y, width, height);
   }
   if (RibbonShown[kHitPng.panel] == 1) {
-    ALL_RibbonPngButton(image, RibbonButtonState[0] >= plat::ElapsedMs() ? 3 : 2, x, y, width, height);
+    ALL_RibbonPngButton(image, ALL_RibbonBusy(0) ? 3 : 2, x, y, width, height);
   }
   SGX_RibbonOpenButton(image, kModePanel, x, y, width, height);
 

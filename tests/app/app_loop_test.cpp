@@ -15,6 +15,9 @@
 #include "platform/files.h"
 #include "platform/ui.h"
 #include "power/pwx_state.h"
+#include "ribbon/compose.h"
+#include "ribbon/ribbon_protocol.h"
+#include "ribbon/ribbon_state.h"
 
 namespace {
 
@@ -42,6 +45,42 @@ TEST(LoopWaitTest, SleepsUntilTheEarliestDeadline) {
       {"frame before the family", at(kNow + 100, kNothingDue, true, true, kNow - 10), 7},
   };
   for (const Case& c : cases) EXPECT_EQ(ALL_ChooseLoopWait(c.timers), c.wait) << c.what;
+}
+
+TEST(LoopWaitTest, OnlyAPassThatNothingReachedIsQuiet) {
+  constexpr int64_t kNow = 10000;
+  PassFacts quiet;
+  quiet.timers = LoopTimers{kNow - 300, kNow + 250, kNow + 40, true, false, kNow - 300, kNow + 100};
+  quiet.now = kNow;
+  EXPECT_TRUE(ALL_PassIsQuiet(quiet));
+  const struct {
+    const char* what;
+    void (*change)(PassFacts&);
+  } cases[] = {
+      {"a window event", [](PassFacts& f) { f.tookEvent = true; }},
+      {"a worker's hand-over", [](PassFacts& f) { f.wokenByWorker = true; }},
+      {"a button held", [](PassFacts& f) { f.buttonHeld = true; }},
+      {"a full redraw asked for", [](PassFacts& f) { f.fullRedraw = true; }},
+      {"a resize pending", [](PassFacts& f) { f.resizePending = true; }},
+      {"the family's timed work due", [](PassFacts& f) { f.timers.familyDue = f.now; }},
+      {"the family busy every ms", [](PassFacts& f) { f.timers.familyDue = f.timers.now + 1; }},
+      {"the stream's flush due", [](PassFacts& f) { f.timers.streamDue = f.now - 5; }},
+      {"a look of the display ending", [](PassFacts& f) { f.timers.displayDue = f.now; }},
+  };
+  for (const auto& c : cases) {
+    PassFacts f = quiet;
+    c.change(f);
+    EXPECT_FALSE(ALL_PassIsQuiet(f)) << c.what;
+  }
+  // The end of a look is a deadline of the wait too.
+  quiet.timers.now = kNow;
+  EXPECT_EQ(ALL_ChooseLoopWait(quiet.timers), 40);
+  quiet.timers.displayDue = kNow + 7;
+  EXPECT_EQ(ALL_ChooseLoopWait(quiet.timers), 7);
+  // Ended already, but the last frame was 5 ms ago: the next frame, not a spin.
+  quiet.timers.displayDue = kNow - 2;
+  quiet.timers.lastRedraw = kNow - 5;
+  EXPECT_EQ(ALL_ChooseLoopWait(quiet.timers), 12);
 }
 
 class AppLoopTest : public apptest::AppTest {
@@ -237,8 +276,10 @@ TEST_F(AppLoopTest, ShowsTheComposedDisplayOnceUntilItChanges) {
   ASSERT_EQ(RedrawTimes(3).size(), 3u);
   EXPECT_EQ(BackBufferPixel(289, 400), kMark);
 
-  // A change of the picture is shown at the next redraw.
+  // A change of the picture is shown at the next redraw (here it comes with a
+  // worker's hand-over).
   colours.masterCanvas = 0x102030;
+  plat::WakeMainLoop();
   ASSERT_EQ(RedrawTimes(1).size(), 1u);
   EXPECT_EQ(ShownPixel(289, 400), 0x102030);
   // (Reading the display's pixels opens a pass on it, which counts as a change: last.)
@@ -274,6 +315,57 @@ TEST_F(AppLoopTest, RedrawsAtMostEvery16Milliseconds) {
   const std::vector<int64_t> times = RedrawTimes(5);
   ASSERT_EQ(times.size(), 5u);
   for (size_t i = 1; i < times.size(); ++i) EXPECT_GT(times[i] - times[i - 1], 16) << i;
+}
+
+// After a frame found unchanged, the redraws of quiet passes compose nothing; every kind
+// of change the display follows has the next redraw compose (and show) it again.
+TEST_F(AppLoopTest, RedrawComposesAgainAfterEveryKindOfChangeOnly) {
+  auto settle = [] {
+    for (int i = 0; i < 10 && !ALL_DisplaySettled(); ++i) ALL_RedrawDisplay(false);
+    return ALL_DisplaySettled();
+  };
+  ASSERT_TRUE(settle());
+  EXPECT_EQ(ALL_RedrawDisplay(true), 0);
+  // A change no pass was told of stays off the display while the passes stay quiet.
+  const int64_t canvas = colours.masterCanvas;
+  colours.masterCanvas = 0x102030;
+  EXPECT_EQ(ALL_RedrawDisplay(true), 0);
+  EXPECT_EQ(ShownPixel(289, 400), canvas);
+
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    bool quietPass;
+  } cases[] = {
+      {"a pass that was not quiet", [] {}, false},
+      {"a mark drawn on the composed display",
+       [] {
+         ASSERT_TRUE(plat::StartDrawing(plat::ImageTarget(kMainDisplayImage)));
+         plat::Box(289, 400, 1, 1, 0x0000FF);
+         plat::StopDrawing();
+       },
+       true},
+      {"the drawing screen's size", [] { ScreenHeight -= 20; }, true},
+      {"the size back", [] { ScreenHeight += 20; }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    EXPECT_EQ(ALL_RedrawDisplay(c.quietPass), 1);
+    EXPECT_EQ(ShownPixel(289, 400), 0x102030);   // the frame as the state is now
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(ALL_RedrawDisplay(true), 0);
+  }
+
+  // A look that ends by itself (the PNG button busy after a click) names the time at
+  // which the frame changes again: the loop wakes then, and that pass is not quiet.
+  ALL_StartRibbonBusy(kBusyPng);
+  ALL_RedrawDisplay(false);
+  EXPECT_EQ(ALL_NextDisplayChange(), RibbonButtonState[kBusyPng] + 1);
+  ASSERT_TRUE(testsupport::WaitFor([] { return !ALL_RibbonBusy(kBusyPng); }));
+  ALL_RedrawDisplay(false);
+  EXPECT_EQ(ALL_NextDisplayChange(), kNothingDue);
+  colours.masterCanvas = canvas;
 }
 
 }  // namespace

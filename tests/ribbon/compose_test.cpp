@@ -195,4 +195,31 @@ TEST_F(ComposeTest, UnchangedFrameIsNotPaintedAgainButKeepsItsHitAreas) {
   EXPECT_EQ(PixelOf(kMainDisplayImage, 700, 500), paper);
 }
 
+// A picture that changes at every frame (data streaming in) is painted at each frame;
+// the first frame after it stops is found as it was, and the next is kept.
+TEST_F(ComposeTest, FramesThatKeepChangingArePaintedAndSettleOnceTheyStop) {
+  BuildButtons();
+  ALL_ComposeMainDisplay();
+  ALL_ComposeMainDisplay();
+  ALL_ComposeMainDisplay();
+  ASSERT_TRUE(ALL_DisplaySettled());
+  uint64_t generation = plat::ImageGeneration(kMainDisplayImage);
+  for (int64_t i = 1; i <= 5; ++i) {
+    colours.masterCanvas = 0x101010 + i;
+    ALL_ComposeMainDisplay();
+    EXPECT_NE(plat::ImageGeneration(kMainDisplayImage), generation) << i;
+    EXPECT_FALSE(ALL_DisplaySettled()) << i;
+    generation = plat::ImageGeneration(kMainDisplayImage);
+  }
+  ALL_ComposeMainDisplay();
+  EXPECT_TRUE(ALL_DisplaySettled());
+  generation = plat::ImageGeneration(kMainDisplayImage);
+  ALL_ComposeMainDisplay();
+  EXPECT_TRUE(ALL_DisplaySettled());
+  EXPECT_EQ(plat::ImageGeneration(kMainDisplayImage), generation);
+  EXPECT_EQ(PixelOf(kMainDisplayImage, 700, 73), 0x101015);
+  // Reading the pixels drew on the image: the next frame is painted, not kept.
+  EXPECT_FALSE(ALL_DisplaySettled());
+}
+
 }  // namespace

@@ -133,13 +133,15 @@ void JsonTextWriter::BeforeValue() {
 
 void JsonTextWriter::AppendLineStart(bool comma, size_t depth) {
   // ",\n" and the indent in one append while the indent fits the line below.
-  static const std::string kLine = ",\n" + std::string(64, ' ');
+  static constexpr std::string_view kLine =
+      ",\n                                                                ";
+  static_assert(kLine.size() == 2 + 64);
   const size_t indent = depth * kIndent;
   const size_t from = comma ? 0 : 1;
   if (indent + 2 <= kLine.size()) {
-    text_.append(kLine, from, indent + 2 - from);
+    text_.append(kLine.data() + from, indent + 2 - from);
   } else {
-    text_.append(kLine, from, 2 - from);
+    text_.append(kLine.data() + from, 2 - from);
     text_.append(indent, ' ');
   }
 }

@@ -116,7 +116,10 @@ TEST(JsonStream, WriterMatchesThePrinters) {
       plat::Json::object(),
       plat::Json("text"),
   };
-  for (const plat::Json& doc : docs) {
+  // Nested deeper than the writer's prepared indents reach.
+  plat::Json deep = plat::Json::array({1, "x"});
+  for (int level = 0; level < 40; ++level) deep = plat::Json{{"k", deep}, {"n", level}};
+  for (const plat::Json& doc : {docs[0], docs[1], docs[2], docs[3], deep}) {
     SCOPED_TRACE(doc.dump());
     EXPECT_EQ(WriterText(doc, true), plat::PrettyJson(doc));
     EXPECT_EQ(WriterText(doc, false), doc.dump());

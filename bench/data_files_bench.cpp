@@ -7,7 +7,10 @@
 // The session steps also time, in the same run, moving the file's bytes alone: read
 // into memory whole, and written whole through the same atomic replace (synced and
 // renamed). x_bytes is the step's time over that (the fastest of each over the
-// iterations), beside its target x_target: read at most 3x, write at most 2x.
+// iterations), beside its target x_target: read at most 3x, write at most 2x. For the
+// read, x_blocks is the same over a bare copy of the bytes in the reader's blocks into
+// one reused buffer, which fills no new memory (on a machine where that is dear, the
+// gap between the two is mostly the memory of the loaded samples).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -90,6 +93,18 @@ size_t ReadBytes(const char* path) {
   return plat::ReadFile(path, bytes) ? bytes.size() : 0;
 }
 
+// The file's bytes read in the reader's blocks into one buffer: the copy alone, with
+// no memory to fill; the count read.
+size_t ReadBlocks(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  std::string block(size_t{1} << 20, '\0');
+  size_t total = 0;
+  while (in.read(block.data(), static_cast<std::streamsize>(block.size())) || in.gcount() > 0) {
+    total += static_cast<size_t>(in.gcount());
+  }
+  return total;
+}
+
 // The bytes written through the program's atomic replace (synced and renamed).
 bool WriteBytes(const char* path, const std::string& bytes) { return plat::ReplaceFileAtomic(path, bytes); }
 
@@ -136,6 +151,7 @@ void BM_SessionRead1M(benchmark::State& state) {
   double peak = 0;
   double stepMs = std::numeric_limits<double>::infinity();
   double bytesMs = stepMs;
+  double blocksMs = stepMs;
   for (auto _ : state) {
     const double before = StatusMb("VmRSS:");
     ResetPeak();
@@ -148,11 +164,13 @@ void BM_SessionRead1M(benchmark::State& state) {
     size_t read = 0;
     bytesMs = std::min(bytesMs, TimedMs([&] { read = ReadBytes(kSessionPath); }));
     if (read != static_cast<size_t>(plat::FileSize(kSessionPath))) state.SkipWithError("bytes not read");
+    blocksMs = std::min(blocksMs, TimedMs([&] { read = ReadBlocks(kSessionPath); }));
     state.ResumeTiming();
   }
   state.counters["file_MB"] = static_cast<double>(plat::FileSize(kSessionPath)) / 1e6;
   state.counters["peak_extra_MB"] = peak;
   ReportRatio(state, stepMs, bytesMs, kReadTarget);
+  state.counters["x_blocks"] = stepMs / blocksMs;
 }
 BENCHMARK(BM_SessionRead1M)->Unit(benchmark::kMillisecond)->Iterations(3);
 

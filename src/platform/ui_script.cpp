@@ -5,9 +5,9 @@
 #include <QMouseEvent>
 #include <QWindow>
 
+#include <chrono>
 #include <utility>
 
-#include "platform/clock.h"
 #include "platform/ui_internal.h"
 #include "platform/ui_testing.h"
 
@@ -44,13 +44,21 @@ struct Step {
   QPoint pos;
   std::function<bool()> other;   // StepKind::Other, Wait (the condition)
   std::function<std::string()> textFrom;   // StepKind::SetTextFrom
-  int64_t deadline = -1;         // StepKind::Wait: clock at which it gives up; -1 not yet at the head
+  int64_t deadline = -1;         // StepKind::Wait: RealMs at which it gives up; -1 not yet at the head
 };
 
 bool gScripting = false;             // dialogs answer from the script
 std::deque<Step> gScript;            // steps not yet taken, oldest first
 size_t gSkipped = 0;                 // window steps dropped since ClearScript
 std::vector<ShownDialog> gShown;     // every dialog shown, oldest first
+
+// A scripted wait's bound runs on the real clock: a test that holds the program's
+// clock (ElapsedMs) and waits for something that never comes must still fail, not
+// wait forever.
+int64_t RealMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 bool IsAnswer(StepKind kind) {
   return kind == StepKind::AnswerMessage || kind == StepKind::AnswerInput ||
@@ -165,7 +173,7 @@ bool RunNextWindowStep() {
   if (gScript.empty() || IsAnswer(gScript.front().kind)) return false;
   if (gScript.front().kind == StepKind::Wait) {
     Step& wait = gScript.front();
-    const int64_t now = ElapsedMs();
+    const int64_t now = RealMs();
     if (wait.deadline < 0) wait.deadline = now + wait.value;
     const bool ready = wait.other && wait.other();
     if (!ready && now < wait.deadline) return false;

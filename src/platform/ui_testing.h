@@ -24,7 +24,8 @@ void ScriptRunForTest(std::function<void()> step);
 bool GadgetShownForTest(int64_t gadget);
 
 // A window step that holds the script until `ready` returns true or `limitMs` have
-// passed since it reached the head of the script (WaitEvent asks on each call); the
+// passed since it reached the head of the script (WaitEvent asks on each call; the
+// time is real time, also while a test holds ElapsedMs); the
 // steps behind it wait with it. A step that runs out of time counts as skipped. With
 // `ready` null it waits the whole time and is not counted.
 void ScriptWaitForTest(std::function<bool()> ready, int64_t limitMs);

@@ -126,7 +126,11 @@ int64_t PWX70_RecordStep() {
   PWX_RecordSumVoltage = 0.0;
   PWX_RecordSumCurrent = 0.0;
   PWX_RecordSumCount = 0;
-  PWX_RecordPeriodStart = now;
+  // The next period starts where this one ended, so that passes that come late (a busy
+  // machine) still record one sample per 100 ms; after a longer stall it starts now,
+  // rather than storing a burst of the same means.
+  const int64_t ended = PWX_RecordPeriodStart + kPeriodMs;
+  PWX_RecordPeriodStart = now - ended < kPeriodMs ? ended : now;
   return 0;
 }
 

@@ -215,6 +215,28 @@ TEST_F(PwxFilesTest, ResultsBecomeHistoryAndPeriodMeans) {
   EXPECT_EQ(SessionSampleCount, 2);
 }
 
+// Late passes (every 60 ms, as on a busy machine) still give one sample per 100 ms;
+// a stall of a second gives one sample, not a burst, and the periods go on from it.
+TEST_F(PwxFilesTest, LatePassesKeepOneSampleEvery100Ms) {
+  HoldClock(10000);
+  PWX70_RecordStep();   // the first period starts
+  IsRecording = 1;
+  for (int pass = 0; pass < 100; ++pass) {   // 6000 ms
+    now_ += 60;
+    PWX70_RecordStep();
+  }
+  EXPECT_EQ(SessionSampleCount, 60);
+  now_ += 1000;
+  PWX70_RecordStep();
+  EXPECT_EQ(SessionSampleCount, 61);
+  now_ += 99;
+  PWX70_RecordStep();
+  EXPECT_EQ(SessionSampleCount, 61);
+  now_ += 1;
+  PWX70_RecordStep();
+  EXPECT_EQ(SessionSampleCount, 62);
+}
+
 // A million samples: the part goes to a file of its own on the worker, the recording
 // goes on in the next part, and the Stop saves the last part linked to it.
 TEST_F(PwxFilesTest, AMillionSamplesSplitIntoLinkedParts) {

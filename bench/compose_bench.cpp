@@ -6,7 +6,10 @@
 // find the frame unchanged), and a PNG capture of the whole display (target: under 8 ms).
 // Counters: ms per frame or capture, its share of the 16 ms frame period, and the
 // main thread's instructions per frame in millions where the processor's counter can
-// be read ("instructions not available" in the label otherwise).
+// be read ("instructions not available" in the label otherwise). Where it cannot (a
+// virtual machine), run under `valgrind --tool=callgrind --collect-atstart=no` with one
+// benchmark filtered: only the measured bodies are collected, so its total over the
+// iterations is the count per frame.
 #include <benchmark/benchmark.h>
 #include <linux/perf_event.h>
 #include <sys/ioctl.h>
@@ -19,6 +22,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define ZELO_HAVE_CALLGRIND 1
+#endif
 
 #include "app/startup.h"
 #include "app/main_loop.h"
@@ -127,6 +135,14 @@ class InstructionCounter {
   int fd_ = -1;
 };
 
+// Starts or stops callgrind's collection when the benchmark runs under it; nothing
+// otherwise.
+void ToggleCallgrind() {
+#ifdef ZELO_HAVE_CALLGRIND
+  CALLGRIND_TOGGLE_COLLECT;
+#endif
+}
+
 // Wall time and instructions of the measured bodies.
 struct Measured {
   double seconds = 0;
@@ -151,7 +167,9 @@ Measured Timed(benchmark::State& state, Body body) {
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     counter.Start();
+    ToggleCallgrind();
     body();
+    ToggleCallgrind();
     counter.Stop();
     m.seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }

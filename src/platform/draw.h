@@ -135,4 +135,19 @@ enum StrokeStyle { kStrokeSolid, kStrokeDash, kStrokeDot };
 void StrokePath(double width, StrokeStyle style = kStrokeSolid);
 void FillPath();                               // fills, then clears the path
 
+// --- stroke layers: what a vector pass strokes and fills, kept to be drawn onto later
+// images again without stroking it again (a plot's traces, kept while their data stay).
+// A layer is made for images of one size; numbers as for images.
+// Begins a vector pass (ending one still open) whose strokes and fills go into layer
+// `layer`, emptied first, for 24-bit images of width x height; nothing is painted.
+// Returns the layer's number (kNewNumber: the lowest free one >= 100000), 0 for an
+// invalid number or size.
+int64_t StartLayerDrawing(int64_t layer, int width, int height);
+// Draws the layer onto the target, giving the pixels its pass would have given there,
+// and counts as drawing on it (generation, fingerprint). False, drawing nothing, when
+// the layer does not exist or the target is not a 24-bit image of the layer's size.
+bool DrawLayer(int64_t layer, DrawTarget target);
+bool LayerExists(int64_t layer);
+void FreeLayer(int64_t layer);   // ends its pass when one is open
+
 }  // namespace plat

@@ -80,6 +80,20 @@ using Figure = std::vector<PathPoint>;
 bool StrokeStraightFigures(QImage* image, const std::vector<Figure>& figures,
                            const QColor& colour, double width, StrokeStyle style);
 
+// The coverage of a stroke on an image of a given size: pixel indexes (y x width + x)
+// and their coverage 1..255, in the order the stroke reached them.
+struct StrokeCoverage {
+  std::vector<uint32_t> index;
+  std::vector<uint8_t> level;
+};
+// The coverage StrokeStraightFigures would blend into an image of width x height;
+// false, giving nothing, for points that are not finite or an empty size.
+bool CoverStraightFigures(int width, int height, const std::vector<Figure>& figures,
+                          double strokeWidth, StrokeStyle style, StrokeCoverage* out);
+// Blends a coverage of the colour (source over) into a Format_RGB32 image of the size
+// it was made for, with the pixels StrokeStraightFigures gives.
+void BlendCoverage(QImage* image, const StrokeCoverage& coverage, const QColor& colour);
+
 // The part of the rectangle (x, y, width, height) inside bounds; empty when none.
 // Computed in 64 bits, so that far-off coordinates do not overflow.
 QRect ClipRect(int64_t x, int64_t y, int64_t width, int64_t height, const QRect& bounds);

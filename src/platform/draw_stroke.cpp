@@ -3,14 +3,10 @@
 // traces of 1000 points; this one a small part of that.
 //
 // The stroke of a figure is built in a coverage mask (0..255 a pixel, the union taken
-// as the largest coverage) and then blended once with the source colour:
-// - the body of each segment is a band of the stroke's width: along its major axis,
-//   each pixel column (or row) gets the part of the pixel that the band covers across
-//   it at the column's centre, which anti-aliases its edges;
-// - round ends are discs of the stroke's width, ramped over one pixel at the edge, at
-//   the figure's ends, at each end of a dash, for each dot, and at the corners that
-//   turn by more than 60 degrees; at gentler corners the bands close the join to well
-//   under a pixel (reaching half a pixel past a corner where the major axis changes).
+// as the largest coverage) and then blended once with the source colour. Each segment
+// (each dash, each dot) is rasterised directly as spans: one per pixel line along its
+// major axis, covering the segment's body and round ends on that line, its ends
+// anti-aliased by the part of the pixel they cover.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -24,7 +20,6 @@ namespace {
 
 constexpr double kDashLength = 5.0;    // in stroke widths, as the general stroker's
 constexpr double kDotSpacing = 4.0;
-constexpr double kSharpTurnCosine = 0.5;   // corners turning more than 60 degrees
 
 using Point = PathPoint;
 
@@ -59,14 +54,6 @@ struct CoverageMask {
 
 CoverageMask gMask;   // main thread
 
-// A whole pixel coordinate kept within lo .. hi, also for coordinates far outside the
-// int range.
-inline int Within(double v, int lo, int hi) {
-  if (!(v > lo)) return lo;
-  if (v > hi) return hi;
-  return static_cast<int>(v);
-}
-
 // floor and ceil of a double within the int range, without a library call.
 inline int FloorOf(double v) {
   const int i = static_cast<int>(v);
@@ -77,146 +64,92 @@ inline int CeilOf(double v) {
   return i + (v > i ? 1 : 0);
 }
 
-// A coverage of 0 .. 1 as 0 .. 255.
-inline uint32_t Level(double coverage) {
-  return static_cast<uint32_t>(std::min(coverage, 1.0) * 255.0 + 0.5);
-}
-
-// Coverage of a disc of radius r about a pixel corner, for the corners of round ends
-// and joins that fall on whole pixels (as the graph's rounded points do): the levels
-// of the (2n x 2n) pixels around the corner, n = ceil(r + 1/2).
-struct DiscStamp {
-  double radius = -1;
-  int n = 0;
-  std::vector<uint8_t> levels;
-};
-
-DiscStamp gStamp;   // main thread
-
-const DiscStamp& StampFor(double r) {
-  if (gStamp.radius == r) return gStamp;
-  const double outer = r + 0.5;
-  gStamp.radius = r;
-  gStamp.n = static_cast<int>(std::ceil(outer));
-  const int side = 2 * gStamp.n;
-  gStamp.levels.assign(static_cast<size_t>(side) * static_cast<size_t>(side), 0);
-  for (int y = 0; y < side; ++y) {
-    for (int x = 0; x < side; ++x) {
-      const double ex = x - gStamp.n + 0.5, ey = y - gStamp.n + 0.5;
-      const double d = std::sqrt(ex * ex + ey * ey);
-      if (d < outer) gStamp.levels[static_cast<size_t>(y * side + x)] = static_cast<uint8_t>(Level(outer - d));
-    }
-  }
-  return gStamp;
-}
-
-// A disc of radius r around c, its coverage ramped from full at r - 1/2 to none at
-// r + 1/2.
-void AddDisc(Point c, double r) {
-  if (c.x == std::floor(c.x) && c.y == std::floor(c.y) && std::fabs(c.x) < 1e9 &&
-      std::fabs(c.y) < 1e9) {
-    const DiscStamp& stamp = StampFor(r);
-    const int side = 2 * stamp.n;
-    const int x0 = static_cast<int>(c.x) - stamp.n, y0 = static_cast<int>(c.y) - stamp.n;
-    for (int y = std::max(0, -y0); y < side && y0 + y < gMask.height; ++y) {
-      for (int x = std::max(0, -x0); x < side && x0 + x < gMask.width; ++x) {
-        const uint32_t level = stamp.levels[static_cast<size_t>(y * side + x)];
-        if (level != 0) gMask.Raise(gMask.Index(x0 + x, y0 + y), level);
-      }
-    }
-    return;
-  }
-  const double outer = r + 0.5, outer2 = outer * outer;
-  const int left = Within(std::floor(c.x - outer), 0, gMask.width);
-  const int right = Within(std::ceil(c.x + outer), -1, gMask.width - 1);
-  const int top = Within(std::floor(c.y - outer), 0, gMask.height);
-  const int bottom = Within(std::ceil(c.y + outer), -1, gMask.height - 1);
-  for (int py = top; py <= bottom; ++py) {
-    const double ey = py + 0.5 - c.y;
-    for (int px = left; px <= right; ++px) {
-      const double ex = px + 0.5 - c.x;
-      const double d2 = ex * ex + ey * ey;
-      if (d2 < outer2) gMask.Raise(gMask.Index(px, py), Level(outer - std::sqrt(d2)));
-    }
-  }
-}
-
-// The body of the segment a -> b (without its ends), half width r: the pixels along its
-// major axis whose centres lie between a and b (reaching half a pixel further at an end
-// that is `extended`), each with the part of it that the band covers across the
-// segment at that centre.
-void AddBand(Point a, Point b, double r, bool extendA = false, bool extendB = false) {
+// The stroke of the segment a -> b with round ends (half width r), straight into the
+// mask as spans: along the segment's major axis u, every pixel line (a column, or a
+// row for a steep segment) that the stroke reaches gets, across it (v), the part of
+// each pixel that the stroke covers on the line's centre. On a line the stroke is one
+// span, the union of the body's (between the perpendiculars through a and b) and each
+// end disc's. The disc at a is left out when `discAtA` is false (the segment
+// before drew it), which is all a join needs: a polyline is the union of its segments'
+// strokes, so joins of any angle are round and leave no gap.
+void AddSegment(Point a, Point b, double r, bool discAtA = true) {
   const bool xMajor = std::fabs(b.x - a.x) >= std::fabs(b.y - a.y);
   // u: the major axis, v: the other; the mask is addressed as (u, v) or (v, u).
-  const double au = xMajor ? a.x : a.y, av = xMajor ? a.y : a.x;
-  const double bu = xMajor ? b.x : b.y, bv = xMajor ? b.y : b.x;
-  const double du = bu - au, dv = bv - av;
-  if (du == 0.0) return;   // no length
-  const double slope = dv / du;
-  const double half = r * std::sqrt(1.0 + slope * slope);   // across the band, along v
+  double au = xMajor ? a.x : a.y, av = xMajor ? a.y : a.x;
+  double bu = xMajor ? b.x : b.y, bv = xMajor ? b.y : b.x;
+  bool discAtLow = discAtA, discAtHigh = true;   // discs at the low and high u end
+  if (au > bu) {
+    std::swap(au, bu);
+    std::swap(av, bv);
+    std::swap(discAtLow, discAtHigh);
+  }
+  const double du = bu - au, dv = bv - av;   // du >= |dv|: no length when du is 0
+  const double slope = du > 0 ? dv / du : 0.0;   // -1 .. 1
+  const double secant = std::sqrt(1.0 + slope * slope);
+  const double half = r * secant;   // across the body, along v
+  // The body reaches r |dv| / length beyond a and b along u (its corners).
+  const double bodyReach = r * std::fabs(slope) / secant;
+  // Lines whose pixels come within r of a disc's centre reach it.
+  const double uLow = au - (discAtLow ? r + 0.5 : bodyReach);
+  const double uHigh = bu + (discAtHigh ? r + 0.5 : bodyReach);
   const int uSize = xMajor ? gMask.width : gMask.height;
   const int vSize = xMajor ? gMask.height : gMask.width;
-  const double reachA = extendA ? 0.5 : 0.0, reachB = extendB ? 0.5 : 0.0;
-  const double lowEnd = au < bu ? au - reachA : bu - reachB;
-  const double highEnd = au < bu ? bu + reachB : au + reachA;
-  const int first = Within(std::ceil(lowEnd - 0.5), 0, uSize);
-  const int last = Within(std::floor(highEnd - 0.5), -1, uSize - 1);
+  // The lines whose centres lie in uLow .. uHigh, kept within the mask first so that
+  // far-off segments stay within the int range.
+  const int first = std::max(0, CeilOf(std::clamp(uLow - 0.5, -1.0, uSize + 1.0)));
+  const int last = std::min(uSize - 1, FloorOf(std::clamp(uHigh - 0.5, -2.0, uSize + 1.0)));
+  const double r2 = r * r;
+  const double across = dv != 0 ? du / dv : 0.0;   // the perpendiculars' v per unit of u
+  const size_t step = xMajor ? static_cast<size_t>(gMask.width) : 1;
   for (int pu = first; pu <= last; ++pu) {
-    const double centre = av + (pu + 0.5 - au) * slope;
-    // Kept near the mask, so that far-off bands stay within the int range.
-    const double low = std::max(centre - half, -1.0);
-    const double high = std::min(centre + half, vSize + 1.0);
-    const int from = std::max(0, FloorOf(low)), to = std::min(vSize - 1, CeilOf(high) - 1);
-    // Along v, pixels are one apart in the mask: a row for x-major, a column else.
-    size_t index = xMajor ? gMask.Index(pu, from) : gMask.Index(from, pu);
-    const size_t step = xMajor ? static_cast<size_t>(gMask.width) : 1;
-    for (int pv = from; pv <= to; ++pv, index += step) {
-      const double covered = std::min(pv + 1.0, high) - std::max(static_cast<double>(pv), low);
-      if (covered > 0.0) gMask.Raise(index, static_cast<uint32_t>(covered * 255.0 + 0.5));
-    }
-  }
-}
-
-// A segment with round ends.
-void AddCapsule(Point a, Point b, double r) {
-  AddBand(a, b, r);
-  AddDisc(a, r);
-  if (b.x != a.x || b.y != a.y) AddDisc(b, r);
-}
-
-bool XMajor(Point a, Point b) { return std::fabs(b.x - a.x) >= std::fabs(b.y - a.y); }
-
-// True when the path turns by more than 60 degrees at b (coming from a, going on to c):
-// the bands alone would cut the round corner short there.
-bool SharpCorner(Point a, Point b, Point c) {
-  const double ux = b.x - a.x, uy = b.y - a.y, wx = c.x - b.x, wy = c.y - b.y;
-  const double lu2 = ux * ux + uy * uy, lw2 = wx * wx + wy * wy;
-  if (lu2 == 0 || lw2 == 0) return true;
-  // cos(turn) < 1/2, without roots.
-  const double dot = ux * wx + uy * wy;
-  return dot < 0 || dot * dot < kSharpTurnCosine * kSharpTurnCosine * lu2 * lw2;
-}
-
-// The solid stroke of a figure: its bands, discs at its two ends and at sharp corners;
-// where the major axis changes at a gentle corner, the two bands reach half a pixel
-// past the corner, which closes the gap their pixel columns and rows would leave.
-void AddSolidFigure(const std::vector<Point>& figure, double r) {
-  const size_t n = figure.size();
-  bool extendStart = false;   // the current segment's start is a gentle axis change
-  for (size_t i = 1; i < n; ++i) {
-    bool extendEnd = false;
-    if (i + 1 < n) {
-      if (SharpCorner(figure[i - 1], figure[i], figure[i + 1])) {
-        AddDisc(figure[i], r);
+    const double uc = pu + 0.5;
+    double lo = 0.0, hi = 0.0;   // the span; empty while lo >= hi
+    if (du > 0) {
+      const double vc = av + (uc - au) * slope;
+      lo = vc - half;
+      hi = vc + half;
+      if (dv == 0) {
+        if (uc < au || uc > bu) lo = hi = 0.0;
       } else {
-        extendEnd = XMajor(figure[i - 1], figure[i]) != XMajor(figure[i], figure[i + 1]);
+        // Between the perpendicular through a and the one through b.
+        const double va = av - (uc - au) * across, vb = bv - (uc - bu) * across;
+        lo = std::max(lo, dv > 0 ? va : vb);
+        hi = std::min(hi, dv > 0 ? vb : va);
       }
     }
-    AddBand(figure[i - 1], figure[i], r, extendStart, extendEnd);
-    extendStart = extendEnd;
+    // A disc's span on the line is taken where the line's pixels come nearest to its
+    // centre, so that a small disc (a dot) is never missed between two line centres.
+    const auto disc = [&](double eu, double ev) {
+      const double e = std::max(0.0, std::fabs(uc - eu) - 0.5);
+      if (e * e >= r2) return;
+      const double h = std::sqrt(r2 - e * e);
+      if (lo < hi) {
+        lo = std::min(lo, ev - h);
+        hi = std::max(hi, ev + h);
+      } else {
+        lo = ev - h;
+        hi = ev + h;
+      }
+    };
+    if (discAtLow) disc(au, av);
+    if (discAtHigh) disc(bu, bv);
+    if (!(lo < hi)) continue;
+    // Kept near the mask, so that far-off spans stay within the int range.
+    const double low = std::clamp(lo, -1.0, vSize + 1.0);
+    const double high = std::clamp(hi, -1.0, vSize + 1.0);
+    const int from = std::max(0, FloorOf(low)), to = std::min(vSize - 1, CeilOf(high) - 1);
+    // Along v, pixels are one apart in the mask: a column for x-major, a row else.
+    size_t index = xMajor ? gMask.Index(pu, from) : gMask.Index(from, pu);
+    for (int pv = from; pv <= to; ++pv, index += step) {
+      const double covered = std::min(pv + 1.0, high) - std::max(static_cast<double>(pv), low);
+      if (covered > 0.0) gMask.Raise(index, static_cast<uint32_t>(std::min(covered, 1.0) * 255.0 + 0.5));
+    }
   }
-  AddDisc(figure.front(), r);
-  AddDisc(figure.back(), r);
+}
+
+// The solid stroke of a figure: its segments, each vertex's disc drawn once.
+void AddSolidFigure(const std::vector<Point>& figure, double r) {
+  for (size_t i = 1; i < figure.size(); ++i) AddSegment(figure[i - 1], figure[i], r, i == 1);
 }
 
 // Adds a figure's segments (solid) or its dashes or dots, restarting the pattern at the
@@ -245,7 +178,7 @@ void AddFigure(const std::vector<Point>& figure, double width, StrokeStyle style
       const double to = std::min(start + on, travelled + length);
       if (to < from) continue;
       if (style == kStrokeDot && start < travelled) continue;   // a dot belongs to one segment
-      AddCapsule(at(from), at(to), r);
+      AddSegment(at(from), at(to), r);
     }
     travelled += length;
   }
@@ -258,13 +191,29 @@ inline uint32_t DivideBy255Pairs(uint32_t x) {
   return ((x + ((x >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
 }
 
-// Blends the mask's coverage of `colour` into the image and clears the mask: each
-// channel becomes (source x a + destination x (255 - a)) / 255, rounded, with a the
-// coverage times the colour's alpha; a = 255 gives the colour itself.
+// Blends `level` (0..255) of `colour` over pixel `d`: each channel becomes (source x a +
+// destination x (255 - a)) / 255, rounded, with a the coverage times the colour's alpha;
+// a = 255 gives the colour itself.
+struct Blender {
+  explicit Blender(const QColor& colour)
+      : alpha(static_cast<uint32_t>(colour.alpha())),
+        sourceRb(qRgb(colour.red(), colour.green(), colour.blue()) & 0x00FF00FFu),
+        sourceG(static_cast<uint32_t>(colour.green())) {}
+
+  inline uint32_t Over(uint32_t d, uint32_t level) const {
+    const uint32_t a = alpha == 255 ? level : (level * alpha + 127) / 255;
+    const uint32_t keep = 255 - a;
+    const uint32_t rb = DivideBy255Pairs(sourceRb * a + (d & 0x00FF00FFu) * keep);
+    const uint32_t g = DivideBy255Pairs(sourceG * a + ((d >> 8) & 0xFFu) * keep);
+    return 0xFF000000u | rb | (g << 8);
+  }
+
+  uint32_t alpha, sourceRb, sourceG;
+};
+
+// Blends the mask's coverage of `colour` into the image and clears the mask.
 void Composite(QImage* image, const QColor& colour) {
-  const uint32_t alpha = static_cast<uint32_t>(colour.alpha());
-  const uint32_t source = qRgb(colour.red(), colour.green(), colour.blue());
-  const uint32_t sourceRb = source & 0x00FF00FFu, sourceG = (source >> 8) & 0xFFu;
+  const Blender blend(colour);
   // Local pointers: the byte stores into the mask would otherwise make the compiler
   // reload everything they might alias on every pixel.
   uint32_t* const pixels = reinterpret_cast<uint32_t*>(image->bits());
@@ -274,14 +223,28 @@ void Composite(QImage* image, const QColor& colour) {
     const uint32_t index = *it;
     const uint32_t level = cover[index];
     cover[index] = 0;
-    const uint32_t a = alpha == 255 ? level : (level * alpha + 127) / 255;
-    const uint32_t keep = 255 - a;
-    const uint32_t d = pixels[index];
-    const uint32_t rb = DivideBy255Pairs(sourceRb * a + (d & 0x00FF00FFu) * keep);
-    const uint32_t g = DivideBy255Pairs(sourceG * a + ((d >> 8) & 0xFFu) * keep);
-    pixels[index] = 0xFF000000u | rb | (g << 8);
+    pixels[index] = blend.Over(pixels[index], level);
   }
   gMask.touched.clear();
+}
+
+// True when the figures can be stroked here: every point finite.
+bool AllFinite(const std::vector<Figure>& figures) {
+  for (const Figure& figure : figures) {
+    for (const Point& p : figure) {
+      if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
+    }
+  }
+  return true;
+}
+
+// Builds the figures' stroke in the mask, for a target of width x height.
+void MaskFigures(int width, int height, const std::vector<Figure>& figures, double strokeWidth,
+                 StrokeStyle style) {
+  gMask.Fit(width, height);
+  for (const Figure& figure : figures) {
+    if (figure.size() >= 2) AddFigure(figure, strokeWidth, style);
+  }
 }
 
 }  // namespace
@@ -291,17 +254,35 @@ bool StrokeStraightFigures(QImage* image, const std::vector<Figure>& figures,
   if (image->format() != QImage::Format_RGB32 || image->bytesPerLine() != image->width() * 4) {
     return false;
   }
-  for (const Figure& figure : figures) {
-    for (const Point& p : figure) {
-      if (!std::isfinite(p.x) || !std::isfinite(p.y)) return false;
-    }
-  }
-  gMask.Fit(image->width(), image->height());
-  for (const Figure& figure : figures) {
-    if (figure.size() >= 2) AddFigure(figure, width, style);
-  }
+  if (!AllFinite(figures)) return false;
+  MaskFigures(image->width(), image->height(), figures, width, style);
   Composite(image, colour);
   return true;
+}
+
+bool CoverStraightFigures(int width, int height, const std::vector<Figure>& figures,
+                          double strokeWidth, StrokeStyle style, StrokeCoverage* out) {
+  if (width <= 0 || height <= 0 || !AllFinite(figures)) return false;
+  MaskFigures(width, height, figures, strokeWidth, style);
+  out->index.assign(gMask.touched.begin(), gMask.touched.end());
+  out->level.resize(out->index.size());
+  uint8_t* const cover = gMask.cover.data();
+  for (size_t i = 0; i < out->index.size(); ++i) {
+    out->level[i] = cover[out->index[i]];
+    cover[out->index[i]] = 0;
+  }
+  gMask.touched.clear();
+  return true;
+}
+
+void BlendCoverage(QImage* image, const StrokeCoverage& coverage, const QColor& colour) {
+  const Blender blend(colour);
+  uint32_t* const pixels = reinterpret_cast<uint32_t*>(image->bits());
+  const size_t n = coverage.index.size();
+  for (size_t i = 0; i < n; ++i) {
+    const uint32_t index = coverage.index[i];
+    pixels[index] = blend.Over(pixels[index], coverage.level[i]);
+  }
 }
 
 }  // namespace plat::drawdetail

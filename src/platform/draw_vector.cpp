@@ -1,13 +1,16 @@
 // Vector drawing passes: a path of straight figures and circles in pixel units,
 // stroked (solid, dashed or dotted, round ends and joins) or filled, anti-aliased,
 // in a source colour with alpha. Straight figures on 24-bit images take the fast
-// stroker of draw_stroke.cpp, everything else Qt's.
+// stroker of draw_stroke.cpp, everything else Qt's. A pass on a stroke layer keeps
+// what it strokes (the fast stroker's coverage, or the path for Qt) to be drawn later.
 #include <QPainter>
 #include <QPainterPath>
 
+#include <map>
 #include <vector>
 
 #include "platform/draw_internal.h"
+#include "platform/ui_internal.h"
 
 namespace plat {
 
@@ -24,11 +27,36 @@ struct Circle {
   double x, y, radius;
 };
 
+// One stroke or fill of a layer: the fast stroker's coverage, or (qt) the path that
+// Qt strokes with the pen or fills when the layer is drawn.
+struct LayerStroke {
+  QColor colour;
+  drawdetail::StrokeCoverage coverage;
+  bool qt = false;
+  bool fill = false;
+  QPainterPath path;
+  QPen pen;
+};
+
+// A stroke layer: for images of width x height; generation changes with its contents.
+// Its strokes are the first `used` of `strokes`: the rest keep their storage for when
+// the layer is drawn again.
+struct Layer {
+  int width = 0, height = 0;
+  uint64_t generation = 0;
+  size_t used = 0;
+  std::vector<LayerStroke> strokes;
+};
+
+std::map<int64_t, Layer> gLayers;   // by number; main thread
+uint64_t gLayerGenerations = 0;     // the last generation given out
+
 // The path is kept as its straight figures and its circles, so that straight paths
 // reach the fast stroker without building a QPainterPath point by point.
 struct VectorPass {
   bool open = false;
-  QImage* image = nullptr;
+  QImage* image = nullptr;             // null in a layer's pass
+  int64_t layer = 0;                   // the layer recorded into; 0 for an image's pass
   std::shared_ptr<QPainter> painter;   // null in a dry pass
   std::vector<drawdetail::Figure> figures;
   bool figureClosed = false;   // the last figure was closed: a line starts a new one
@@ -40,7 +68,7 @@ struct VectorPass {
 
 // Operation codes folded into fingerprints (apart from the raster pass's).
 enum : int64_t { kOpVectorStart = 101, kOpMove, kOpLineTo, kOpCircle, kOpClose, kOpColour,
-                 kOpStroke, kOpFill };
+                 kOpStroke, kOpFill, kOpLayer };
 
 VectorPass gVector;   // the one vector pass; main thread
 
@@ -85,6 +113,34 @@ bool StartVectorDrawing(DrawTarget target) {
 
 void StopVectorDrawing() { gVector = VectorPass{}; }
 
+int64_t StartLayerDrawing(int64_t layer, int width, int height) {
+  StopVectorDrawing();
+  if (width <= 0 || height <= 0 || width > drawdetail::kMaxImageSide ||
+      height > drawdetail::kMaxImageSide || int64_t{width} * height > drawdetail::kMaxImagePixels) {
+    return 0;
+  }
+  if (layer == kNewNumber) {
+    layer = uidetail::NextFreeNumber(gLayers);
+  } else if (layer <= 0) {
+    return 0;
+  }
+  Layer& l = gLayers[layer];
+  l.width = width;
+  l.height = height;
+  l.generation = ++gLayerGenerations;
+  l.used = 0;
+  gVector.open = true;
+  gVector.layer = layer;
+  return layer;
+}
+
+bool LayerExists(int64_t layer) { return gLayers.count(layer) != 0; }
+
+void FreeLayer(int64_t layer) {
+  if (gVector.open && gVector.layer == layer) StopVectorDrawing();
+  gLayers.erase(layer);
+}
+
 namespace {
 
 // The path as Qt's, for the general stroker and for filling. A figure of one point is
@@ -97,6 +153,34 @@ QPainterPath QtPath() {
   }
   for (const Circle& c : gVector.circles) path.addEllipse(QPointF(c.x, c.y), c.radius, c.radius);
   return path;
+}
+
+QPen PenFor(double width, StrokeStyle style) {
+  QPen pen(gVector.colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+  if (style == kStrokeDash) pen.setDashPattern({kDashLength, kDashLength});
+  if (style == kStrokeDot) pen.setDashPattern({kDotLength, kDotSpacing - kDotLength});
+  return pen;
+}
+
+// Keeps a stroke (fill false) or a fill of the path in the pass's layer.
+void RecordInLayer(bool fill, double width, StrokeStyle style) {
+  auto it = gLayers.find(gVector.layer);
+  if (it == gLayers.end()) return;
+  Layer& layer = it->second;
+  if (layer.used == layer.strokes.size()) layer.strokes.emplace_back();
+  LayerStroke& stroke = layer.strokes[layer.used++];
+  stroke.colour = gVector.colour;
+  stroke.qt = fill || !gVector.circles.empty() ||
+              !drawdetail::CoverStraightFigures(layer.width, layer.height, gVector.figures, width,
+                                                style, &stroke.coverage);
+  stroke.fill = fill;
+  stroke.path = stroke.qt ? QtPath() : QPainterPath();
+  stroke.pen = stroke.qt && !fill ? PenFor(width, style) : QPen();
+  if (stroke.qt) {
+    stroke.coverage.index.clear();
+    stroke.coverage.level.clear();
+  }
+  layer.generation = ++gLayerGenerations;
 }
 
 void ClearPath() {
@@ -158,25 +242,62 @@ void SetVectorSourceColour(int64_t abgr) {
 
 void StrokePath(double width, StrokeStyle style) {
   if (FoldVector(kOpStroke, {width, static_cast<double>(style)})) return;
+  if (gVector.open && gVector.layer != 0) {
+    if (width > 0) RecordInLayer(false, width, style);
+    ClearPath();
+    return;
+  }
   QPainter* p = VectorPainter();
   if (!p) return;
   if (width > 0 && (!gVector.circles.empty() ||
                     !drawdetail::StrokeStraightFigures(gVector.image, gVector.figures,
                                                        gVector.colour, width, style))) {
-    QPen pen(gVector.colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    if (style == kStrokeDash) pen.setDashPattern({kDashLength, kDashLength});
-    if (style == kStrokeDot) pen.setDashPattern({kDotLength, kDotSpacing - kDotLength});
-    p->strokePath(QtPath(), pen);
+    p->strokePath(QtPath(), PenFor(width, style));
   }
   ClearPath();
 }
 
 void FillPath() {
   if (FoldVector(kOpFill, {})) return;
+  if (gVector.open && gVector.layer != 0) {
+    RecordInLayer(true, 0, kStrokeSolid);
+    ClearPath();
+    return;
+  }
   QPainter* p = VectorPainter();
   if (!p) return;
   p->fillPath(QtPath(), gVector.colour);
   ClearPath();
+}
+
+bool DrawLayer(int64_t layer, DrawTarget target) {
+  QImage* image = drawdetail::TargetImage(target);
+  auto it = gLayers.find(layer);
+  if (!image || it == gLayers.end() || image->format() != QImage::Format_RGB32) return false;
+  const Layer& l = it->second;
+  if (image->width() != l.width || image->height() != l.height) return false;
+  if (drawdetail::Fingerprinting(image)) {
+    drawdetail::FoldInts({kOpLayer, layer, static_cast<int64_t>(l.generation)});
+    if (drawdetail::DryFingerprint()) return true;
+  }
+  drawdetail::TouchImage(image);
+  std::shared_ptr<QPainter> painter;   // made for the first stroke Qt paints
+  for (size_t i = 0; i < l.used; ++i) {
+    const LayerStroke& stroke = l.strokes[i];
+    if (!stroke.qt) {
+      drawdetail::BlendCoverage(image, stroke.coverage, stroke.colour);
+      continue;
+    }
+    if (!painter && !(painter = drawdetail::PainterFor(image))) return false;
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (stroke.fill) {
+      painter->fillPath(stroke.path, stroke.colour);
+    } else {
+      painter->strokePath(stroke.path, stroke.pen);
+    }
+  }
+  return true;
 }
 
 }  // namespace plat

@@ -1,5 +1,9 @@
 // Vector drawing: stroke patterns and their lengths, round ends, source colours with
-// alpha, circles, filling, and a vector pass sharing its image with a raster pass.
+// alpha, circles, filling, a vector pass sharing its image with a raster pass, and
+// stroke layers drawn later.
+#include <algorithm>
+#include <cmath>
+#include <utility>
 #include <vector>
 
 #include "draw_fixture.h"
@@ -147,6 +151,117 @@ TEST_F(DrawTest, VectorAndRasterPassesShareAnImage) {
   plat::StrokePath(3);   // no pass: nothing happens
   EXPECT_EQ(ScanNot(1, kBlack).count, 0);
   EXPECT_FALSE(plat::StartVectorDrawing(plat::ImageTarget(99)));
+}
+
+TEST_F(DrawTest, ThinStrokesLeaveNoGapsAtJoinsAndKeepEverySpike) {
+  // Polylines on whole pixels as the graph draws them: every pixel the centre line
+  // passes through is lit, whatever the turns, and spikes reach their tips.
+  using Line = std::vector<std::pair<double, double>>;
+  const struct {
+    const char* name;
+    Line points;
+  } cases[] = {
+      {"one-sample spikes up and down", {{5, 40}, {20, 40}, {21, 5}, {22, 40}, {40, 40}, {41, 75}, {42, 40}, {70, 40}}},
+      {"right angles", {{5, 5}, {30, 5}, {30, 30}, {60, 30}, {60, 70}, {20, 70}}},
+      {"gentle turns across the diagonal", {{5, 70}, {25, 60}, {40, 45}, {50, 30}, {55, 10}, {75, 5}}},
+      {"a steep sawtooth of single pixels", {{10, 20}, {11, 60}, {12, 20}, {13, 60}, {14, 20}, {15, 60}}},
+      {"back over itself", {{10, 50}, {70, 52}, {10, 54}}},
+  };
+  for (double width : {1.0, 2.0, 3.0}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << ", width " << width);
+      ASSERT_EQ(plat::CreateImage(1, 80, 80), 1);
+      ASSERT_TRUE(plat::StartVectorDrawing(plat::ImageTarget(1)));
+      plat::SetVectorSourceColour(kOpaqueRed);
+      plat::MovePathCursor(c.points[0].first, c.points[0].second);
+      for (size_t i = 1; i < c.points.size(); ++i) plat::AddPathLine(c.points[i].first, c.points[i].second);
+      plat::StrokePath(width);
+      plat::StopVectorDrawing();
+      ASSERT_TRUE(plat::StartDrawing(plat::ImageTarget(1)));
+      for (size_t i = 1; i < c.points.size(); ++i) {
+        const auto [ax, ay] = c.points[i - 1];
+        const auto [bx, by] = c.points[i];
+        for (double f = 0; f <= 1.0; f += 1.0 / 256) {
+          const int x = static_cast<int>(std::floor(ax + f * (bx - ax)));
+          const int y = static_cast<int>(std::floor(ay + f * (by - ay)));
+          ASSERT_NE(plat::Point(x, y), kBlack) << "segment " << i << " at " << x << ", " << y;
+        }
+      }
+      plat::StopDrawing();
+      // Nothing further off the line than its half width and a pixel.
+      const Changed lit = Scan(1, [](int64_t p) { return p != kBlack; });
+      double left = 1e9, right = -1e9, top = 1e9, bottom = -1e9;
+      for (const auto& [x, y] : c.points) {
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+      EXPECT_GE(lit.left, left - width / 2 - 1);
+      EXPECT_LE(lit.right, right + width / 2 + 1);
+      EXPECT_GE(lit.top, top - width / 2 - 1);
+      EXPECT_LE(lit.bottom, bottom + width / 2 + 1);
+    }
+  }
+}
+
+// Every pixel of an image, row by row.
+std::vector<int64_t> Pixels(int64_t image) {
+  std::vector<int64_t> pixels;
+  EXPECT_TRUE(plat::StartDrawing(plat::ImageTarget(image)));
+  for (int y = 0; y < plat::ImageHeight(image); ++y) {
+    for (int x = 0; x < plat::ImageWidth(image); ++x) pixels.push_back(plat::Point(x, y));
+  }
+  plat::StopDrawing();
+  return pixels;
+}
+
+TEST_F(DrawTest, ALayerDrawsThePixelsItsStrokesWouldHaveDrawn) {
+  // Overlapping strokes of every kind (the fast stroker's and Qt's) over a background
+  // of two colours, drawn directly into image 1 and kept in a layer drawn onto image 2.
+  const auto strokes = [] {
+    plat::SetVectorSourceColour(kOpaqueRed);
+    plat::MovePathCursor(4, 20);
+    plat::AddPathLine(30, 5);
+    plat::AddPathLine(56, 24);
+    plat::StrokePath(2);
+    plat::SetVectorSourceColour(0x8000FF00);
+    plat::MovePathCursor(2, 12);
+    plat::AddPathLine(58, 13);
+    plat::StrokePath(3, plat::kStrokeDash);
+    plat::AddPathCircle(40, 15, 6);
+    plat::StrokePath(1.5, plat::kStrokeDot);
+    plat::MovePathCursor(10, 24);
+    plat::AddPathLine(20, 28);
+    plat::AddPathLine(5, 28);
+    plat::FillPath();
+  };
+  for (int64_t image : {1, 2}) {
+    ASSERT_EQ(plat::CreateImage(image, 60, 30, 24, kBlue), image);
+    ASSERT_TRUE(plat::StartDrawing(plat::ImageTarget(image)));
+    plat::Box(0, 0, 30, 30, kWhite);
+    plat::StopDrawing();
+  }
+  ASSERT_TRUE(plat::StartVectorDrawing(plat::ImageTarget(1)));
+  strokes();
+  plat::StopVectorDrawing();
+  const int64_t layer = plat::StartLayerDrawing(plat::kNewNumber, 60, 30);
+  ASSERT_GE(layer, plat::kFirstDynamicNumber);
+  strokes();
+  plat::StopVectorDrawing();
+  EXPECT_NE(Pixels(1), Pixels(2));   // the layer's pass painted nothing
+  EXPECT_TRUE(plat::DrawLayer(layer, plat::ImageTarget(2)));
+  EXPECT_EQ(Pixels(2), Pixels(1));
+
+  // Only onto 24-bit images of its size; a freed layer draws nowhere.
+  ASSERT_EQ(plat::CreateImage(3, 61, 30), 3);
+  ASSERT_EQ(plat::CreateImage(4, 60, 30, 32), 4);
+  EXPECT_FALSE(plat::DrawLayer(layer, plat::ImageTarget(3)));
+  EXPECT_FALSE(plat::DrawLayer(layer, plat::ImageTarget(4)));
+  EXPECT_EQ(ScanNot(3, kBlack).count, 0);
+  plat::FreeLayer(layer);
+  EXPECT_FALSE(plat::LayerExists(layer));
+  EXPECT_FALSE(plat::DrawLayer(layer, plat::ImageTarget(2)));
+  EXPECT_EQ(plat::StartLayerDrawing(plat::kNewNumber, 0, 30), 0);
+  EXPECT_EQ(plat::StartLayerDrawing(0, 60, 30), 0);
 }
 
 }  // namespace

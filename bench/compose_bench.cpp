@@ -1,9 +1,11 @@
 // Cost of the main display: one full composition of the curve tracer's display at
 // 1400 x 900 with 25 traces of 1000 points (target: at most 0.15 of the 16 ms frame
-// period), the redraw of a frame that did not change (what an idle display costs at
-// every redraw; target: under 0.1 M instructions) both after quiet passes (nothing
-// composed) and after a pass that may have changed something (the drawers run dry to
-// find the frame unchanged), and a PNG capture of the whole display (target: under 8 ms).
+// period), once with the traces as they were (their layer is kept) and once with
+// every trace changed (a sweep coming in: all of them stroked again); the redraw of a
+// frame that did not change (what an idle display costs at every redraw; target: under
+// 0.1 M instructions) both after quiet passes (nothing composed) and after a pass that
+// may have changed something (the drawers run dry to find the frame unchanged), and a
+// PNG capture of the whole display (target: under 8 ms).
 // Counters: ms per frame or capture, its share of the 16 ms frame period, and the
 // main thread's instructions per frame in millions where the processor's counter can
 // be read ("instructions not available" in the label otherwise). Where it cannot (a
@@ -198,6 +200,28 @@ void BM_ComposeChangedFrame(benchmark::State& state) {
   ReportFrames(state, m, "TRX803 1400x900, 25 traces x 1000 points");
 }
 BENCHMARK(BM_ComposeChangedFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_ComposeChangedTraces(benchmark::State& state) {
+  if (!TheProgram().Started()) {
+    state.SkipWithError("start-up failed");
+    return;
+  }
+  ALL_RunRedrawChain();
+  int64_t k = 0;
+  const Measured m = Timed(state, [&] {
+    // Every step's middle entry moves a little in every quantity: new traces, which
+    // the redraw turns into new pixel coordinates and strokes again.
+    const double nudge = (++k & 1) ? 1e-6 : -1e-6;
+    for (const char* code : {"vr", "vb", "vc", "tvb", "ir", "ib", "ic", "tib"}) {
+      auto* values = const_cast<TrxRunArray*>(TRX_RunArrayOf(code));
+      if (values == nullptr) continue;
+      for (int64_t t = 0; t < kTraces; ++t) (*values)[t][kPoints / 2] += nudge;
+    }
+    ALL_RunRedrawChain();
+  });
+  ReportFrames(state, m, "TRX803 1400x900, 25 traces x 1000 points, all traces changed");
+}
+BENCHMARK(BM_ComposeChangedTraces)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // An unchanged frame after quiet passes: the main loop's redraw finds nothing to do.
 void BM_ComposeUnchangedFrame(benchmark::State& state) {

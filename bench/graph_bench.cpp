@@ -22,6 +22,7 @@
 #include "graph/graph_state.h"
 #include "graph/hit_areas.h"
 #include "graph/screen.h"
+#include "graph/trace_store.h"
 #include "graph/traces.h"
 #include "platform/draw.h"
 #include "platform/ui.h"
@@ -52,17 +53,15 @@ constexpr ModelRow kRows[] = {{.name = "TRX803", .drawGraph = &kBenchGraph}};
 // across the plot's width (a point about every pixel).
 void FillTraces(const PlotRect& plot) {
   for (int t = 0; t < kTraces; ++t) {
-    TracePointCount[t] = kPoints;
-    TraceColour[t] = 0xFF000000 | DefaultTraceColours[t];
-    TraceWidth[t] = 2.0;
-    TraceStyle[t] = "Solid";
+    ALL_SetTracePointCount(t, kPoints);
+    ALL_SetTraceLook(t, 0xFF000000 | DefaultTraceColours[t], 2.0, "Solid");
     TraceName[t] = std::to_string(t * 10) + ".000 uA";
     const double level = (t + 1.0) / kTraces;
     for (int p = 0; p < kPoints; ++p) {
       const double f = static_cast<double>(p) / (kPoints - 1);
       const double current = level * (1.0 - std::exp(-f * 12.0)) * (0.9 + 0.1 * f);
-      TraceX[t][p] = static_cast<double>(plot.X) + f * static_cast<double>(plot.Width);
-      TraceY[t][p] = static_cast<double>(plot.Y + plot.Height) - current * static_cast<double>(plot.Height);
+      ALL_SetTracePoint(t, p, static_cast<double>(plot.X) + f * static_cast<double>(plot.Width),
+                        static_cast<double>(plot.Y + plot.Height) - current * static_cast<double>(plot.Height));
     }
   }
   KeyEntryCount = kTraces;
@@ -107,11 +106,13 @@ void BM_GraphFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_GraphFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// The parts of a frame, to see what dominates: 0 the traces, 1 making the display
-// image, 2 everything but the traces, 3 the whole graph on the image already made.
+// The parts of a frame, to see what dominates: 0 the traces (their layer kept), 1
+// making the display image, 2 everything but the traces, 3 the whole graph on the image
+// already made, 4 the traces stroked again (one point of each moved).
 void BM_FramePart(benchmark::State& state) {
   SetUpGraph();
   const PlotRect r = GraphPlotRect;
+  int64_t flips = 0;
   for (auto _ : state) {
     switch (state.range(0)) {
       case 0:
@@ -124,18 +125,25 @@ void BM_FramePart(benchmark::State& state) {
         ALL_ClearHitAreas();
         ALL_DrawGraph(kMainDisplayImage);
         break;
+      case 4:
+        ++flips;
+        for (int64_t t = 0; t < kTraces; ++t) {
+          ALL_SetTracePoint(t, kPoints / 2, TraceX[t][kPoints / 2],
+                            TraceY[t][kPoints / 2] + ((flips & 1) ? 1e-6 : -1e-6));
+        }
+        ALL_PlotTraces(kMainDisplayImage, r.X, r.Y, r.Width, r.Height);
+        break;
       default: {
         // Everything but the traces.
-        const int64_t counts[kTraces] = {};
         std::vector<int64_t> saved(TracePointCount, TracePointCount + kTraces);
-        std::copy(counts, counts + kTraces, TracePointCount);
+        for (int64_t t = 0; t < kTraces; ++t) ALL_SetTracePointCount(t, 0);
         ALL_DrawGraph(kMainDisplayImage);
-        std::copy(saved.begin(), saved.end(), TracePointCount);
+        for (int64_t t = 0; t < kTraces; ++t) ALL_SetTracePointCount(t, saved[static_cast<size_t>(t)]);
       }
     }
   }
 }
-BENCHMARK(BM_FramePart)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)
+BENCHMARK(BM_FramePart)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond)
     ->Repetitions(5)->ReportAggregatesOnly(true);
 
 // A press tested against every area of a full table, the matching one the last.

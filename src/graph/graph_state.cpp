@@ -21,16 +21,26 @@ std::string TickLabelsY[kAxisTextSlots];
 std::string AxisTitleTexts[kAxisTextSlots];
 std::string GraphXUnit, GraphYUnitLabel, GraphY2UnitLabel;
 
-int64_t TracePointCount[kTraceAttributeSlots];
-int64_t TraceColour[kTraceAttributeSlots];
-int64_t TraceTextColour[kTraceAttributeSlots];
-double TraceWidth[kTraceAttributeSlots];
-std::string TraceStyle[kTraceAttributeSlots];
-double TraceStepValue[kTraceAttributeSlots];
+namespace tracestore {
+int64_t pointCount[kTraceAttributeSlots];
+int64_t colour[kTraceAttributeSlots];
+double width[kTraceAttributeSlots];
+std::string style[kTraceAttributeSlots];
 // The point arrays are about 8 MB each: static storage (zeroed at load), never the stack.
-double (&TraceX)[kTraceSlots][kTracePointSlots] = plat::LargeArray<double[kTraceSlots][kTracePointSlots]>();
-double (&TraceY)[kTraceSlots][kTracePointSlots] = plat::LargeArray<double[kTraceSlots][kTracePointSlots]>();
-int64_t (&TracePointFlag)[kTraceSlots][kTracePointSlots] = plat::LargeArray<int64_t[kTraceSlots][kTracePointSlots]>();
+double (&x)[kTraceSlots][kTracePointSlots] = plat::LargeArray<double[kTraceSlots][kTracePointSlots]>();
+double (&y)[kTraceSlots][kTracePointSlots] = plat::LargeArray<double[kTraceSlots][kTracePointSlots]>();
+int64_t (&flag)[kTraceSlots][kTracePointSlots] = plat::LargeArray<int64_t[kTraceSlots][kTracePointSlots]>();
+}  // namespace tracestore
+uint64_t TraceStoreChanges;
+const int64_t (&TracePointCount)[kTraceAttributeSlots] = tracestore::pointCount;
+const int64_t (&TraceColour)[kTraceAttributeSlots] = tracestore::colour;
+int64_t TraceTextColour[kTraceAttributeSlots];
+const double (&TraceWidth)[kTraceAttributeSlots] = tracestore::width;
+const std::string (&TraceStyle)[kTraceAttributeSlots] = tracestore::style;
+double TraceStepValue[kTraceAttributeSlots];
+const double (&TraceX)[kTraceSlots][kTracePointSlots] = tracestore::x;
+const double (&TraceY)[kTraceSlots][kTracePointSlots] = tracestore::y;
+const int64_t (&TracePointFlag)[kTraceSlots][kTracePointSlots] = tracestore::flag;
 double (&TraceValueX)[kTraceSlots][kTracePointSlots] = plat::LargeArray<double[kTraceSlots][kTracePointSlots]>();
 double (&TraceValueY)[kTraceSlots][kTracePointSlots] = plat::LargeArray<double[kTraceSlots][kTracePointSlots]>();
 std::string TraceName[kTraceSlots];
@@ -84,17 +94,18 @@ int64_t MetadataOverlayMode;
 namespace {
 
 void ResetTraceStore() {
-  std::ranges::fill(TracePointCount, 0);
-  std::ranges::fill(TraceColour, 0);
+  std::ranges::fill(tracestore::pointCount, 0);
+  std::ranges::fill(tracestore::colour, 0);
   std::ranges::fill(TraceTextColour, 0);
-  std::ranges::fill(TraceWidth, 0.0);
-  for (std::string& text : TraceStyle) text.clear();
+  std::ranges::fill(tracestore::width, 0.0);
+  for (std::string& text : tracestore::style) text.clear();
+  ++TraceStoreChanges;
   std::ranges::fill(TraceStepValue, 0.0);
   // The trace store's pages go back to the system: zero again, and no memory until a
   // trace fills them.
-  plat::ZeroLargeArray(TraceX);
-  plat::ZeroLargeArray(TraceY);
-  plat::ZeroLargeArray(TracePointFlag);
+  plat::ZeroLargeArray(tracestore::x);
+  plat::ZeroLargeArray(tracestore::y);
+  plat::ZeroLargeArray(tracestore::flag);
   plat::ZeroLargeArray(TraceValueX);
   plat::ZeroLargeArray(TraceValueY);
   for (std::string& text : TraceName) text.clear();

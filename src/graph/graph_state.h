@@ -49,16 +49,31 @@ extern std::string GraphYUnitLabel;   // prefixed unit text of the Y axis
 extern std::string GraphY2UnitLabel;  // prefixed unit text of the right (current) axis
 
 // --- trace store, indexed by trace number. Filled by the active family before each
-// redraw; pixel coordinates are those of the composed display.
-extern int64_t TracePointCount[kTraceAttributeSlots];   // points in use
-extern int64_t TraceColour[kTraceAttributeSlots];       // 0xAABBGGRR
+// redraw; pixel coordinates are those of the composed display. What the plot draws
+// (points, flags, counts, colour, width, style) is read-only here: it is written only
+// through graph/trace_store.h, whose setters keep TraceStoreChanges.
+namespace tracestore {
+extern int64_t pointCount[kTraceAttributeSlots];
+extern int64_t colour[kTraceAttributeSlots];
+extern double width[kTraceAttributeSlots];
+extern std::string style[kTraceAttributeSlots];
+extern double (&x)[kTraceSlots][kTracePointSlots];
+extern double (&y)[kTraceSlots][kTracePointSlots];
+extern int64_t (&flag)[kTraceSlots][kTracePointSlots];
+}  // namespace tracestore
+// Bumped by every write that changes what the plot draws from the store (a refill with
+// the same values leaves it); a drawing made from the store is current while it holds
+// the value it was made at.
+extern uint64_t TraceStoreChanges;
+extern const int64_t (&TracePointCount)[kTraceAttributeSlots];   // points in use
+extern const int64_t (&TraceColour)[kTraceAttributeSlots];       // 0xAABBGGRR
 extern int64_t TraceTextColour[kTraceAttributeSlots];   // 0x00BBGGRR, the family's tables
-extern double TraceWidth[kTraceAttributeSlots];         // line width, pixels
-extern std::string TraceStyle[kTraceAttributeSlots];    // "Solid", "Dash" or "Dot"
+extern const double (&TraceWidth)[kTraceAttributeSlots];         // line width, pixels
+extern const std::string (&TraceStyle)[kTraceAttributeSlots];    // "Solid", "Dash" or "Dot"
 extern double TraceStepValue[kTraceAttributeSlots];     // curve tracer: the step's value
-extern double (&TraceX)[kTraceSlots][kTracePointSlots];    // pixel X per point
-extern double (&TraceY)[kTraceSlots][kTracePointSlots];    // pixel Y per point
-extern int64_t (&TracePointFlag)[kTraceSlots][kTracePointSlots];  // non-0 = dotted point
+extern const double (&TraceX)[kTraceSlots][kTracePointSlots];    // pixel X per point
+extern const double (&TraceY)[kTraceSlots][kTracePointSlots];    // pixel Y per point
+extern const int64_t (&TracePointFlag)[kTraceSlots][kTracePointSlots];  // non-0 = dotted point
 extern double (&TraceValueX)[kTraceSlots][kTracePointSlots];      // curve tracer: data values
 extern double (&TraceValueY)[kTraceSlots][kTracePointSlots];
 extern std::string TraceName[kTraceSlots];              // key name; "" = not in the key

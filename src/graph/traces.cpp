@@ -1,14 +1,20 @@
-// Plotting of the trace store and the default trace colours.
+// Plotting of the trace store and the default trace colours. The traces are stroked
+// into a layer that is kept while the store, the axis scales, the plot rectangle and
+// the display's size stay as they were, and drawn from it at every frame.
 #include "graph/traces.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "graph/graph_state.h"
 #include "graph/screen.h"
+#include "graph/trace_thin.h"
+#include "graph/traces_testing.h"
 #include "platform/draw.h"
+#include "platform/ui.h"
 
 namespace {
 
@@ -23,6 +29,28 @@ struct Bounds {
   double left, top, right, bottom;
 };
 
+// What the traces' layer was stroked from, besides the store's contents.
+struct LayerKey {
+  uint64_t storeChanges = 0;
+  int64_t left = 0, top = 0, width = 0, height = 0;   // the plot rectangle
+  int imageWidth = 0, imageHeight = 0;                // the display image
+  double xSign = 0, xMantissa = 0, xDecade = 0;       // the axis scales
+  double ySign = 0, yMantissa = 0, yDecade = 0;
+  bool operator==(const LayerKey&) const = default;
+};
+
+// The layer holding the stroked traces; main thread.
+struct TraceLayer {
+  int64_t number = 0;   // 0 until first made
+  bool current = false;
+  LayerKey key;
+  int64_t redraws = 0;
+};
+
+TraceLayer gLayer;
+
+std::vector<TracePixel> gFigure;   // the figure being built; kept for its capacity
+
 bool StrokeStyleOf(const std::string& style, plat::StrokeStyle* out) {
   if (style == "Solid") {
     *out = plat::kStrokeSolid;
@@ -36,22 +64,24 @@ bool StrokeStyleOf(const std::string& style, plat::StrokeStyle* out) {
   return true;
 }
 
-// Adds points first..last (inclusive) of trace t to the path as one figure; points
-// that are not finite are left out.
+// Adds points first..last (inclusive) of trace t to the path as one figure, thinned
+// to what its pixel columns show; points that are not finite are left out.
 void AddFigure(int64_t t, int64_t first, int64_t last, const Bounds& b) {
-  bool started = false;
+  gFigure.clear();
   for (int64_t p = first; p <= last; ++p) {
     const double rawX = TraceX[t][p];
     const double rawY = TraceY[t][p];
     if (!std::isfinite(rawX) || !std::isfinite(rawY)) continue;
     // nearbyint rounds halves to even in the default rounding mode.
-    const double x = std::clamp(std::nearbyint(rawX), b.left, b.right);
-    const double y = std::clamp(std::nearbyint(rawY), b.top, b.bottom);
-    if (!started) {
-      plat::MovePathCursor(x, y);
-      started = true;
+    gFigure.push_back({std::clamp(std::nearbyint(rawX), b.left, b.right),
+                       std::clamp(std::nearbyint(rawY), b.top, b.bottom)});
+  }
+  const size_t n = ALL_ThinToPixelColumns(gFigure.data(), gFigure.size(), gFigure.data());
+  for (size_t i = 0; i < n; ++i) {
+    if (i == 0) {
+      plat::MovePathCursor(gFigure[i].x, gFigure[i].y);
     } else {
-      plat::AddPathLine(x, y);
+      plat::AddPathLine(gFigure[i].x, gFigure[i].y);
     }
   }
 }
@@ -103,14 +133,30 @@ int64_t ALL_SetDefaultTraceColours() {
 
 int64_t ALL_PlotTraces(int64_t /*output*/, int64_t left, int64_t top, int64_t width,
                        int64_t height) {
-  if (width <= 0 || height <= 0) return 0;
-  if (!plat::StartVectorDrawing(plat::ImageTarget(kMainDisplayImage))) return 0;
-  const Bounds b{static_cast<double>(left), static_cast<double>(top),
-                 static_cast<double>(left + width), static_cast<double>(top + height)};
-  for (int64_t t = 0; t < kPlottedTraces; ++t) PlotTrace(t, b);
-  plat::StopVectorDrawing();
+  if (width <= 0 || height <= 0 || !plat::ImageExists(kMainDisplayImage)) return 0;
+  const LayerKey key{TraceStoreChanges,
+                     left, top, width, height,
+                     plat::ImageWidth(kMainDisplayImage), plat::ImageHeight(kMainDisplayImage),
+                     GraphXSign, GraphXFullScaleMantissa, GraphXDecade,
+                     GraphYSign, GraphYFullScaleMantissa, GraphYDecade};
+  if (!gLayer.current || !(gLayer.key == key) || !plat::LayerExists(gLayer.number)) {
+    gLayer.current = false;
+    gLayer.number = plat::StartLayerDrawing(gLayer.number != 0 ? gLayer.number : plat::kNewNumber,
+                                            key.imageWidth, key.imageHeight);
+    if (gLayer.number == 0) return 0;
+    const Bounds b{static_cast<double>(left), static_cast<double>(top),
+                   static_cast<double>(left + width), static_cast<double>(top + height)};
+    for (int64_t t = 0; t < kPlottedTraces; ++t) PlotTrace(t, b);
+    plat::StopVectorDrawing();
+    gLayer.key = key;
+    gLayer.current = true;
+    ++gLayer.redraws;
+  }
+  plat::DrawLayer(gLayer.number, plat::ImageTarget(kMainDisplayImage));
   return 0;
 }
+
+int64_t ALL_TraceLayerRedraws() { return gLayer.redraws; }
 
 int64_t ALL_DrawLine(int64_t output, int64_t x1, int64_t y1, int64_t x2, int64_t y2,
                      int64_t colour) {

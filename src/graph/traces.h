@@ -13,8 +13,10 @@ int64_t ALL_SetDefaultTraceColours();
 // nearest pixel (halves to even) and clamped into the rectangle, in the trace's
 // colour, width and style ("Solid", "Dash", "Dot"; any other style draws nothing).
 // A trace with flagged points is drawn in runs of equal flags, flagged runs dotted.
-// Non-finite points are left out. An empty rectangle draws nothing. Opens and closes
-// its own vector pass. Main thread. Returns 0.
+// Non-finite points are left out. An empty rectangle draws nothing. The strokes are
+// kept in a layer and stroked again only when TraceStoreChanges, the axis scales, the
+// rectangle or the display's size moved; ends any vector pass open. Main thread.
+// Returns 0.
 int64_t ALL_PlotTraces(int64_t output, int64_t left, int64_t top, int64_t width,
                        int64_t height);
 

@@ -9,6 +9,7 @@
 #include "core/core_state.h"
 #include "graph/axis_scale.h"
 #include "graph/graph_state.h"
+#include "graph/trace_store.h"
 #include "picoammeter/pkm_state.h"
 #include "picoammeter/pkm_time.h"
 
@@ -55,9 +56,7 @@ void FillTrace(int64_t trace, const double* values, const int64_t* over, const P
                int64_t colour) {
   int64_t points = 0;
   const auto add = [&](int64_t i, int64_t flag) {
-    TraceX[trace][points] = m.X(i);
-    TraceY[trace][points] = m.Y(values[i]);
-    TracePointFlag[trace][points] = flag;
+    ALL_SetTracePoint(trace, points, m.X(i), m.Y(values[i]), flag);
     ++points;
   };
   if (PlotWidth > 0) {
@@ -84,10 +83,8 @@ void FillTrace(int64_t trace, const double* values, const int64_t* over, const P
       }
     }
   }
-  TracePointCount[trace] = points;
-  TraceColour[trace] = colour;
-  TraceWidth[trace] = 2.0;
-  TraceStyle[trace] = "Solid";
+  ALL_SetTracePointCount(trace, points);
+  ALL_SetTraceLook(trace, colour, 2.0, "Solid");
 }
 
 void TimeLabels(const PkmWindow& w, double dt, int64_t n) {
@@ -125,7 +122,7 @@ PkmWindow PKM_StripWindow(int64_t n, int64_t length, int64_t selection) {
 }
 
 int64_t PKM_DrawMainGraph() {
-  for (int64_t t = 0; t < kPlottedTraces; ++t) TracePointCount[t] = 0;
+  for (int64_t t = 0; t < kPlottedTraces; ++t) ALL_SetTracePointCount(t, 0);
   const int64_t n = std::min<int64_t>(SessionSampleCount, kPkmRecordMax);
   if (n < 1) {
     GraphXMin = 0;
@@ -207,9 +204,8 @@ int64_t PKM_DrawMainGraph() {
   FillTrace(0, PKM_SampleCh1, PKM_SampleOverrangeCh1, w, m, kYellow);
   if (dual) FillTrace(1, PKM_SampleCh2, PKM_SampleOverrangeCh2, w, m, kCyan);
   for (int64_t t = dual ? 2 : 1; t < kPlottedTraces; ++t) {
-    TracePointCount[t] = 0;
-    TraceColour[t] = 0;
-    TraceStyle[t] = "Solid";
+    ALL_SetTracePointCount(t, 0);
+    ALL_SetTraceLook(t, 0, TraceWidth[t], "Solid");
   }
   ALL_SelectAxisPrefix();
 

@@ -6,6 +6,7 @@
 
 #include "graph/axis_scale.h"
 #include "graph/graph_state.h"
+#include "graph/trace_store.h"
 #include "power/pwx_decimate.h"
 #include "power/pwx_state.h"
 
@@ -65,9 +66,8 @@ void BuildTrace(int64_t slot, const double* low, const int64_t* lowPos, const do
   int64_t n = 0;
   auto add = [&](int64_t p, double y) {
     if (n >= kTracePointsMax) return;
-    TraceX[slot][n] = left + (static_cast<double>(p - first) / kPwxSampleRate) * width / xs;
-    TraceY[slot][n] = top + height - (y + span) * height / (2.0 * span);
-    TracePointFlag[slot][n] = 0;
+    ALL_SetTracePoint(slot, n, left + (static_cast<double>(p - first) / kPwxSampleRate) * width / xs,
+                      top + height - (y + span) * height / (2.0 * span));
     ++n;
   };
   for (int64_t i = 0; i < count; ++i) {
@@ -79,10 +79,8 @@ void BuildTrace(int64_t slot, const double* low, const int64_t* lowPos, const do
       add(lowPos[i], low[i]);
     }
   }
-  TracePointCount[slot] = n;
-  TraceColour[slot] = slot == 0 ? kVoltageColour : kCurrentColour;
-  TraceWidth[slot] = kTraceWidth;
-  TraceStyle[slot] = "Solid";
+  ALL_SetTracePointCount(slot, n);
+  ALL_SetTraceLook(slot, slot == 0 ? kVoltageColour : kCurrentColour, kTraceWidth, "Solid");
 }
 
 void Decimate(int64_t first, int64_t last, int64_t oldest, int64_t newest) {
@@ -106,7 +104,7 @@ void Decimate(int64_t first, int64_t last, int64_t oldest, int64_t newest) {
 }  // namespace
 
 int64_t PWX_DrawGraph() {
-  std::fill(TracePointCount, TracePointCount + kPlottedTraces, 0);
+  for (int64_t t = 0; t < kPlottedTraces; ++t) ALL_SetTracePointCount(t, 0);
 
   const int64_t h = std::clamp<int64_t>(
       static_cast<int64_t>(std::llround(PWX_TimebaseSeconds * kPwxSampleRate)), 2,

@@ -9,6 +9,7 @@
 
 #include "core/text.h"
 #include "graph/graph_state.h"
+#include "graph/trace_store.h"
 #include "tracer/trx_run_state.h"
 #include "tracer/trx_state.h"
 
@@ -124,7 +125,7 @@ int64_t TRX_ComputeLiveGraphExtents(double xa, double xb) {
       py = y;
       hasPrevious = true;
     }
-    TracePointCount[s] = valid;
+    ALL_SetTracePointCount(s, valid);
   }
 
   if (!anyEntry) {
@@ -146,10 +147,8 @@ int64_t TRX_ComputeLiveGraphExtents(double xa, double xb) {
 int64_t TRX_InitTraceStyles() {
   for (int64_t t = 0; t < kTrxSteps; ++t) {
     const int64_t rgb = DefaultTraceColours[t] & 0xFFFFFF;
-    TraceColour[t] = rgb | (int64_t{0xFF} << 24);
+    ALL_SetTraceLook(t, rgb | (int64_t{0xFF} << 24), 2.0, "Solid");
     TraceTextColour[t] = rgb;
-    TraceWidth[t] = 2.0;
-    TraceStyle[t] = "Solid";
   }
   return 0;
 }
@@ -179,8 +178,7 @@ int64_t TRX_ComputeGraphScale(double xLow, double xHigh, double yLow, double yHi
       const double y = ValueAt(ys, s, p);
       TraceValueX[s][p] = x;
       TraceValueY[s][p] = y;
-      TraceX[s][p] = x * xPerUnit + xOffset;
-      TraceY[s][p] = yOffset - y * yPerUnit;
+      ALL_SetTracePoint(s, p, x * xPerUnit + xOffset, yOffset - y * yPerUnit);
       TraceStepValue[s] = ValueAt(steps, s, p);
     }
   }

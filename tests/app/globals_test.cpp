@@ -11,6 +11,7 @@
 
 #include "common/common_state.h"
 #include "graph/graph_state.h"
+#include "graph/trace_store.h"
 #include "links/links_state.h"
 #include "picoammeter/pkm_state.h"
 #include "power/pwx_state.h"
@@ -153,10 +154,10 @@ void Scribble() {
 
   HitAreaText[6000] = "junk";
   HitAreaRight[2661] = 99;
-  TraceX[32][32000] = 3.25;
-  TraceY[0][0] = -1.0;
-  TracePointFlag[24][100] = 1;
-  TraceStyle[1000] = "Dot";
+  ALL_SetTracePoint(32, 32000, 3.25, 0.0);
+  ALL_SetTracePoint(0, 0, 0.0, -1.0);
+  ALL_SetTracePoint(24, 100, 0.0, 0.0, 1);
+  ALL_SetTraceLook(1000, 0, 0.0, "Dot");
   TraceName[32] = "key";
   TableColumnAlign[100] = "Centre";
   CursorTableCache = 4;

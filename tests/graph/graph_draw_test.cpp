@@ -10,6 +10,7 @@
 #include "core/settings.h"
 #include "graph/hit_areas.h"
 #include "graph/overlay.h"
+#include "graph/trace_store.h"
 #include "graph_fixture.h"
 
 namespace {
@@ -115,12 +116,10 @@ TEST_F(GraphDrawTest, ThePlotRectangleLagsTheLayoutByOneRedraw) {
 
 TEST_F(GraphDrawTest, TracesStayInThePlotAndAreaTooSmallDrawsNothing) {
   GraphPlotRect = Expected(2);
-  TracePointCount[0] = 2;
-  TraceColour[0] = 0xFF0000FF;
-  TraceWidth[0] = 2.0;
-  TraceStyle[0] = "Solid";
-  TraceX[0][0] = -1000, TraceY[0][0] = 100;
-  TraceX[0][1] = 5000, TraceY[0][1] = 100;
+  ALL_SetTracePointCount(0, 2);
+  ALL_SetTraceLook(0, 0xFF0000FF, 2.0, "Solid");
+  ALL_SetTracePoint(0, 0, -1000, 100);
+  ALL_SetTracePoint(0, 1, 5000, 100);
   ALL_DrawGraph(kDisplay);
   const Changed red = Scan(kDisplay, [](int64_t p) { return p == kRed; });
   EXPECT_EQ(red.left, 48);
@@ -180,12 +179,10 @@ TEST_F(GraphDrawTest, TheOverlayIsDrawnInFrontOfOrBehindTheTraces) {
   GraphPlotRect = Expected(2);
   gLines = {{"Range", "200 pA"}};
   MetadataOverlayMode = 2;   // top-left
-  TracePointCount[0] = 2;
-  TraceColour[0] = 0xFF0000FF;
-  TraceWidth[0] = 2.0;
-  TraceStyle[0] = "Solid";
-  TraceX[0][0] = 0, TraceY[0][0] = 58;   // through the box's lower part
-  TraceX[0][1] = 400, TraceY[0][1] = 58;
+  ALL_SetTracePointCount(0, 2);
+  ALL_SetTraceLook(0, 0xFF0000FF, 2.0, "Solid");
+  ALL_SetTracePoint(0, 0, 0, 58);   // through the box's lower part
+  ALL_SetTracePoint(0, 1, 400, 58);
   for (int64_t behind : {0, 1}) {
     SCOPED_TRACE(behind);
     Repaint();

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "graph/trace_store.h"
 #include "graph_fixture.h"
 
 namespace {
@@ -86,13 +87,13 @@ TEST_F(GraphTest, AxisTitlesAreCentredInTheirBands) {
 constexpr int64_t kTraceRed = 0xFF0000FF, kTraceGreen = 0xFF00FF00, kTraceBlue = 0xFFFF0000;
 
 TEST_F(GraphTest, KeyRowsGiveRoomOnlyToNamedTraces) {
-  TraceColour[0] = kTraceRed;
-  TraceColour[1] = kTraceGreen;
-  TraceColour[5] = kTraceBlue;
+  ALL_SetTraceColour(0, kTraceRed);
+  ALL_SetTraceColour(1, kTraceGreen);
+  ALL_SetTraceColour(5, kTraceBlue);
   TraceName[0] = "a";
   TraceName[1] = "b";
   TraceName[5] = "c";
-  TraceColour[2] = kTraceBlue;   // colour but no name: no entry
+  ALL_SetTraceColour(2, kTraceBlue);   // colour but no name: no entry
   ALL_DrawGraphKey(kDisplay, 10, 40, 180, 16, 0, 8, 50);
   // Sample lines 10 pixels long from x + 2, on the row's middle (y 48).
   EXPECT_EQ(PixelOf(kDisplay, 17, 48), kRed);

@@ -2,11 +2,14 @@
 // dotted runs of flagged points, clamping into the plot, and which traces are drawn.
 #include "graph/traces.h"
 
+#include <functional>
 #include <limits>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "graph/trace_store.h"
+#include "graph/traces_testing.h"
 #include "graph_fixture.h"
 
 namespace {
@@ -19,14 +22,10 @@ constexpr int64_t kOpaqueGreen = 0xFF00FF00;
 // Puts a horizontal polyline into trace t at row y through the given x positions.
 void SetTrace(int64_t t, int y, const std::vector<double>& xs, const std::string& style,
               int64_t colour = kOpaqueRed, std::vector<int64_t> flags = {}) {
-  TracePointCount[t] = static_cast<int64_t>(xs.size());
-  TraceColour[t] = colour;
-  TraceWidth[t] = 2.0;
-  TraceStyle[t] = style;
+  ALL_SetTracePointCount(t, static_cast<int64_t>(xs.size()));
+  ALL_SetTraceLook(t, colour, 2.0, style);
   for (size_t p = 0; p < xs.size(); ++p) {
-    TraceX[t][p] = xs[p];
-    TraceY[t][p] = y;
-    TracePointFlag[t][p] = p < flags.size() ? flags[p] : 0;
+    ALL_SetTracePoint(t, static_cast<int64_t>(p), xs[p], y, p < flags.size() ? flags[p] : 0);
   }
 }
 
@@ -97,15 +96,12 @@ TEST_F(GraphTest, FlaggedRunsOfADashedTraceStayDottedAndTheRestDashed) {
 
 TEST_F(GraphTest, PointsOutsideThePlotRunAlongItsBorder) {
   NewDisplay(200, 120);
-  TracePointCount[0] = 3;
-  TraceColour[0] = kOpaqueRed;
-  TraceWidth[0] = 2.0;
-  TraceStyle[0] = "Solid";
+  ALL_SetTracePointCount(0, 3);
+  ALL_SetTraceLook(0, kOpaqueRed, 2.0, "Solid");
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const std::pair<double, double> points[] = {{-500, 60}, {nan, 60}, {900, -300}};
   for (int p = 0; p < 3; ++p) {
-    TraceX[0][p] = points[p].first;
-    TraceY[0][p] = points[p].second;
+    ALL_SetTracePoint(0, p, points[p].first, points[p].second);
   }
   ALL_PlotTraces(0, 40, 30, 100, 60);   // x 40 .. 140, y 30 .. 90
   const Changed c = Lit();
@@ -132,6 +128,41 @@ TEST_F(GraphTest, OnlyTracesZeroToTwentyFourWithTwoPointsAreDrawnLaterOnTop) {
   EXPECT_EQ(PixelOf(kDisplay, 50, 40), kRed);
   EXPECT_EQ(PixelOf(kDisplay, 150, 40), kGreen);
   EXPECT_EQ(LitIn(0, 60, 200, 60).count, 0);
+}
+
+TEST_F(GraphTest, TheTraceLayerIsStrokedAgainAfterADataScaleOrSizeChangeAndOnlyThen) {
+  SetTrace(0, 40, {10, 190}, "Solid");
+  GraphXFullScaleMantissa = GraphYFullScaleMantissa = 1;
+  int rectWidth = 199;
+  const struct {
+    const char* name;
+    std::function<void()> change;
+    bool stroked;   // the layer is stroked again
+    int row;        // where the trace shows afterwards
+  } steps[] = {
+      {"the first plot", [] {}, true, 40},
+      {"nothing changed", [] {}, false, 40},
+      {"a new frame of the same size", [] { NewDisplay(200, 120); }, false, 40},
+      {"the trace refilled with the same points", [] { SetTrace(0, 40, {10, 190}, "Solid"); }, false, 40},
+      {"a point moved", [] { ALL_SetTracePoint(0, 0, 10, 60); }, true, 60},
+      {"the trace's colour", [] { ALL_SetTraceColour(0, kOpaqueGreen); }, true, 60},
+      {"three points on another row", [] { SetTrace(0, 50, {10, 100, 190}, "Solid"); }, true, 50},
+      {"the X scale", [] { GraphXFullScaleMantissa = 2; }, true, 50},
+      {"the Y scale", [] { GraphYDecade = 10; }, true, 50},
+      {"the plot rectangle", [&] { rectWidth = 150; }, true, 50},
+      {"the display's size", [] { NewDisplay(220, 120); }, true, 50},
+      {"the same again", [] {}, false, 50},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    const int64_t before = ALL_TraceLayerRedraws();
+    step.change();
+    NewDisplay(plat::ImageWidth(kDisplay), plat::ImageHeight(kDisplay));
+    ALL_PlotTraces(0, 0, 0, rectWidth, 119);
+    EXPECT_EQ(ALL_TraceLayerRedraws() - before, step.stroked ? 1 : 0);
+    // A kept layer draws as a fresh one: the trace is on the new frame.
+    EXPECT_NE(PixelOf(kDisplay, 12, step.row), kBlack);
+  }
 }
 
 TEST(TraceColours, TheDefaultCycleRepeatsEveryEightEntries) {

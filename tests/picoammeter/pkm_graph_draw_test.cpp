@@ -7,6 +7,7 @@
 
 #include "graph/graph_fixture.h"
 #include "graph/graph_state.h"
+#include "graph/trace_store.h"
 #include "picoammeter/pkm_state.h"
 
 namespace {
@@ -49,7 +50,7 @@ TEST_F(GraphTest, ThePkm620KeysItsTwoChannelsWhileTheKeyIsOn) {
   EXPECT_EQ(kPkm620GraphDrawing.keyRows(kDisplay, 10, 20, 180, true), 0);
   EXPECT_EQ(TraceName[0], "");
   GraphKeysFlag = 1;
-  TraceColour[1] = 0xFF00FF00;
+  ALL_SetTraceColour(1, 0xFF00FF00);
   EXPECT_EQ(kPkm620GraphDrawing.keyRows(kDisplay, 10, 20, 180, true), 1);
   EXPECT_EQ(TraceName[0], "Ch.1");
   EXPECT_EQ(TraceName[1], "Ch.2");

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "graph/graph_state.h"
+#include "graph/trace_store.h"
 #include "power/pwx_decimate.h"
 #include "power/pwx_fixture.h"
 #include "power/pwx_graph.h"
@@ -283,7 +284,7 @@ TEST_F(PwxGraphTest, AxesTextsAndTracesOfAWindow) {
 
   PWX_VoltageTraceOn = 0;
   PWX_ShowCurrentTrace = 0;
-  TracePointCount[7] = 12;
+  ALL_SetTracePointCount(7, 12);
   PWX_DrawGraph();
   for (int64_t slot = 0; slot < kPlottedTraces; ++slot) EXPECT_EQ(TracePointCount[slot], 0) << slot;
 }

@@ -6,6 +6,7 @@
 #include "graph/axis_scale.h"
 #include "graph/graph_fixture.h"
 #include "graph/graph_state.h"
+#include "graph/trace_store.h"
 #include "tracer/trx_extents.h"
 #include "tracer/trx_run_state.h"
 #include "tracer/trx_state.h"
@@ -204,7 +205,7 @@ TEST_F(TrxExtentsTest, GainAgainstTheProgrammedBaseAndStepValues) {
 
 TEST_F(TrxExtentsTest, TraceStylesFromTheDefaultColours) {
   DefaultTraceColours[1] = 0x0000FF;
-  TraceStyle[1] = "Dash";
+  ALL_SetTraceLook(1, 0, 0.0, "Dash");
   TRX_InitTraceStyles();
   EXPECT_EQ(TraceColour[1], 0xFF0000FF);
   EXPECT_EQ(TraceTextColour[1], 0x0000FF);

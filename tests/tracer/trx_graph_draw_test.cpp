@@ -8,6 +8,7 @@
 #include "common/ui_text.h"
 #include "graph/graph_state.h"
 #include "graph/graph_fixture.h"
+#include "graph/trace_store.h"
 #include "tracer/trx_state.h"
 
 namespace {
@@ -32,7 +33,7 @@ TEST_F(GraphTest, StepKeyRowsFollowTheNamedSteps) {
   // Ten named steps: the tenth sits in a second row, one column (width / 9) in.
   for (int t = 0; t < 10; ++t) {
     TraceName[t] = "s" + std::to_string(t);
-    TraceColour[t] = kTraceRed;
+    ALL_SetTraceColour(t, kTraceRed);
   }
   KeyEntryCount = 10;
   GraphKeysFlag = 1;

@@ -64,6 +64,68 @@ inline int CeilOf(double v) {
   return i + (v > i ? 1 : 0);
 }
 
+// Fills the span lo .. hi (within -1 .. size + 1) of pixel line `line` along v in the
+// mask, each pixel with the part of it the span covers.
+void FillSpan(bool xMajor, int line, double lo, double hi) {
+  const int vSize = xMajor ? gMask.height : gMask.width;
+  const int from = std::max(0, FloorOf(lo)), to = std::min(vSize - 1, CeilOf(hi) - 1);
+  // Along v, pixels are one apart in the mask: a column for x-major, a row else.
+  const size_t step = xMajor ? static_cast<size_t>(gMask.width) : 1;
+  size_t index = xMajor ? gMask.Index(line, from) : gMask.Index(from, line);
+  for (int pv = from; pv <= to; ++pv, index += step) {
+    const double covered = std::min(pv + 1.0, hi) - std::max(static_cast<double>(pv), lo);
+    if (covered > 0.0) gMask.Raise(index, static_cast<uint32_t>(std::min(covered, 1.0) * 255.0 + 0.5));
+  }
+}
+
+// The spans waiting to be filled on the pixel lines of one axis (columns or rows). The
+// segments of a trace reach each line several times, with spans that overlap (they
+// share their joins): those are merged and the line filled once, with their union.
+struct PendingSpans {
+  bool xMajor = true;
+  std::vector<double> lo, hi;
+  std::vector<uint32_t> mark;   // == current: the line has a pending span
+  std::vector<int> lines;       // the lines with one
+  uint32_t current = 1;
+
+  void Fit(int size) {
+    if (static_cast<int>(mark.size()) < size) {
+      lo.resize(static_cast<size_t>(size));
+      hi.resize(static_cast<size_t>(size));
+      mark.resize(static_cast<size_t>(size), 0);
+    }
+  }
+
+  // A span lo .. hi on line `line`: merged with the pending one it overlaps, else the
+  // pending one is filled and this one waits instead.
+  void Add(int line, double l, double h) {
+    const size_t i = static_cast<size_t>(line);
+    if (mark[i] != current) {
+      mark[i] = current;
+      lines.push_back(line);
+    } else if (l <= hi[i] && h >= lo[i]) {
+      lo[i] = std::min(lo[i], l);
+      hi[i] = std::max(hi[i], h);
+      return;
+    } else {
+      FillSpan(xMajor, line, lo[i], hi[i]);
+    }
+    lo[i] = l;
+    hi[i] = h;
+  }
+
+  void FillAll() {
+    for (int line : lines) FillSpan(xMajor, line, lo[static_cast<size_t>(line)], hi[static_cast<size_t>(line)]);
+    lines.clear();
+    if (++current == 0) {   // wrapped: no mark may look current
+      std::fill(mark.begin(), mark.end(), 0);
+      current = 1;
+    }
+  }
+};
+
+PendingSpans gColumns, gRows;   // main thread
+
 // The stroke of the segment a -> b with round ends (half width r), straight into the
 // mask as spans: along the segment's major axis u, every pixel line (a column, or a
 // row for a steep segment) that the stroke reaches gets, across it (v), the part of
@@ -89,9 +151,12 @@ void AddSegment(Point a, Point b, double r, bool discAtA = true) {
   const double half = r * secant;   // across the body, along v
   // The body reaches r |dv| / length beyond a and b along u (its corners).
   const double bodyReach = r * std::fabs(slope) / secant;
-  // Lines whose pixels come within r of a disc's centre reach it.
-  const double uLow = au - (discAtLow ? r + 0.5 : bodyReach);
-  const double uHigh = bu + (discAtHigh ? r + 0.5 : bodyReach);
+  // A dot (no length) is taken on each line where the line's pixels come nearest to
+  // its centre, so that a small one is never missed between two line centres; the
+  // ends of a segment with length are taken on the line centres as its body.
+  const double pull = du > 0 ? 0.0 : 0.5;
+  const double uLow = au - (discAtLow ? r + pull : bodyReach);
+  const double uHigh = bu + (discAtHigh ? r + pull : bodyReach);
   const int uSize = xMajor ? gMask.width : gMask.height;
   const int vSize = xMajor ? gMask.height : gMask.width;
   // The lines whose centres lie in uLow .. uHigh, kept within the mask first so that
@@ -100,7 +165,7 @@ void AddSegment(Point a, Point b, double r, bool discAtA = true) {
   const int last = std::min(uSize - 1, FloorOf(std::clamp(uHigh - 0.5, -2.0, uSize + 1.0)));
   const double r2 = r * r;
   const double across = dv != 0 ? du / dv : 0.0;   // the perpendiculars' v per unit of u
-  const size_t step = xMajor ? static_cast<size_t>(gMask.width) : 1;
+  PendingSpans& lines = xMajor ? gColumns : gRows;
   for (int pu = first; pu <= last; ++pu) {
     const double uc = pu + 0.5;
     double lo = 0.0, hi = 0.0;   // the span; empty while lo >= hi
@@ -117,10 +182,8 @@ void AddSegment(Point a, Point b, double r, bool discAtA = true) {
         hi = std::min(hi, dv > 0 ? vb : va);
       }
     }
-    // A disc's span on the line is taken where the line's pixels come nearest to its
-    // centre, so that a small disc (a dot) is never missed between two line centres.
     const auto disc = [&](double eu, double ev) {
-      const double e = std::max(0.0, std::fabs(uc - eu) - 0.5);
+      const double e = std::max(0.0, std::fabs(uc - eu) - pull);
       if (e * e >= r2) return;
       const double h = std::sqrt(r2 - e * e);
       if (lo < hi) {
@@ -133,17 +196,8 @@ void AddSegment(Point a, Point b, double r, bool discAtA = true) {
     };
     if (discAtLow) disc(au, av);
     if (discAtHigh) disc(bu, bv);
-    if (!(lo < hi)) continue;
     // Kept near the mask, so that far-off spans stay within the int range.
-    const double low = std::clamp(lo, -1.0, vSize + 1.0);
-    const double high = std::clamp(hi, -1.0, vSize + 1.0);
-    const int from = std::max(0, FloorOf(low)), to = std::min(vSize - 1, CeilOf(high) - 1);
-    // Along v, pixels are one apart in the mask: a column for x-major, a row else.
-    size_t index = xMajor ? gMask.Index(pu, from) : gMask.Index(from, pu);
-    for (int pv = from; pv <= to; ++pv, index += step) {
-      const double covered = std::min(pv + 1.0, high) - std::max(static_cast<double>(pv), low);
-      if (covered > 0.0) gMask.Raise(index, static_cast<uint32_t>(std::min(covered, 1.0) * 255.0 + 0.5));
-    }
+    if (lo < hi) lines.Add(pu, std::clamp(lo, -1.0, vSize + 1.0), std::clamp(hi, -1.0, vSize + 1.0));
   }
 }
 
@@ -242,9 +296,15 @@ bool AllFinite(const std::vector<Figure>& figures) {
 void MaskFigures(int width, int height, const std::vector<Figure>& figures, double strokeWidth,
                  StrokeStyle style) {
   gMask.Fit(width, height);
+  gColumns.xMajor = true;
+  gColumns.Fit(width);
+  gRows.xMajor = false;
+  gRows.Fit(height);
   for (const Figure& figure : figures) {
     if (figure.size() >= 2) AddFigure(figure, strokeWidth, style);
   }
+  gColumns.FillAll();
+  gRows.FillAll();
 }
 
 }  // namespace

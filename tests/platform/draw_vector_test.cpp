@@ -40,6 +40,7 @@ TEST_F(DrawTest, StrokePatternsFollowTheWidth) {
       {"dashes, wider", plat::kStrokeDash, 3, 30},
       {"dots 4 widths apart", plat::kStrokeDot, 2, 8},
       {"dots, wider", plat::kStrokeDot, 3, 12},
+      {"dots of a one-pixel line", plat::kStrokeDot, 1, 4},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -181,7 +182,8 @@ TEST_F(DrawTest, ThinStrokesLeaveNoGapsAtJoinsAndKeepEverySpike) {
       for (size_t i = 1; i < c.points.size(); ++i) {
         const auto [ax, ay] = c.points[i - 1];
         const auto [bx, by] = c.points[i];
-        for (double f = 0; f <= 1.0; f += 1.0 / 256) {
+        // Up to the vertices, where the line only touches the corners of pixels.
+        for (double f = 1.0 / 256; f < 1.0; f += 1.0 / 256) {
           const int x = static_cast<int>(std::floor(ax + f * (bx - ax)));
           const int y = static_cast<int>(std::floor(ay + f * (by - ay)));
           ASSERT_NE(plat::Point(x, y), kBlack) << "segment " << i << " at " << x << ", " << y;

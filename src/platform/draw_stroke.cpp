@@ -201,9 +201,22 @@ void AddSegment(Point a, Point b, double r, bool discAtA = true) {
   }
 }
 
-// The solid stroke of a figure: its segments, each vertex's disc drawn once.
+// True when c goes on from b in the direction a -> b came (a, b, c on one line).
+bool GoesStraightOn(Point a, Point b, Point c) {
+  const double ux = b.x - a.x, uy = b.y - a.y, wx = c.x - b.x, wy = c.y - b.y;
+  return ux * wy == uy * wx && ux * wx + uy * wy > 0;
+}
+
+// The solid stroke of a figure: its segments, each vertex's disc drawn once. Points
+// on the straight line on from the ones before them (a flat stretch of a trace, one
+// pixel a step) join one segment: the same stroke, made once.
 void AddSolidFigure(const std::vector<Point>& figure, double r) {
-  for (size_t i = 1; i < figure.size(); ++i) AddSegment(figure[i - 1], figure[i], r, i == 1);
+  size_t from = 0;
+  for (size_t i = 1; i < figure.size(); ++i) {
+    if (i + 1 < figure.size() && GoesStraightOn(figure[from], figure[i], figure[i + 1])) continue;
+    AddSegment(figure[from], figure[i], r, from == 0);
+    from = i;
+  }
 }
 
 // Adds a figure's segments (solid) or its dashes or dots, restarting the pattern at the

@@ -38,7 +38,8 @@ ComposedFrame gLastFrame;   // main thread
 struct FrameInputs {
   int64_t width = 0, height = 0;
   std::string model;
-  uint64_t image = 0;   // image 43's generation after the composition
+  uint64_t image = 0;    // image 43's generation after the composition
+  uint64_t traces = 0;   // the trace store's TraceStoreChanges
   bool operator==(const FrameInputs&) const = default;
 };
 
@@ -56,7 +57,8 @@ int64_t gChangeDue = kNothingDue;   // noted by the composition in progress
 int64_t gNextChange = kNothingDue;  // of the last composition
 
 FrameInputs CurrentInputs() {
-  return FrameInputs{DisplayWidth, ScreenHeight, activeInstrument, plat::ImageGeneration(kMainDisplayImage)};
+  return FrameInputs{DisplayWidth, ScreenHeight, activeInstrument, plat::ImageGeneration(kMainDisplayImage),
+                     TraceStoreChanges};
 }
 
 bool Shown(const LayoutArea& area) { return area.Shown == 1; }

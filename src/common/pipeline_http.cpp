@@ -13,6 +13,7 @@
 #include "core/settings.h"
 #include "platform/clock.h"
 #include "platform/threads.h"
+#include "platform/ui.h"
 
 namespace {
 
@@ -178,6 +179,8 @@ void ALL_PipelineHttpThread() {
     std::lock_guard<std::mutex> lock(PayloadMutex);
     PipelineHttpStatus = answered ? status : 0;
     PipelineHttpError = answered ? "" : kConnectionFailed;
+    // A dialog's loop that shows the result (the Streaming page) sleeps until told.
+    plat::WakeMainLoop();
   }
 }
 

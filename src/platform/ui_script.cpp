@@ -31,6 +31,7 @@ enum class StepKind {
   Mouse,
   Other,   // a step of another part of the layer (PushWindowStep)
   Wait,    // holds the script until a condition or a time limit
+  Idle,    // holds the script for a time without shortening the window's waits
   SetTextFrom,   // SetText with the text computed when the step is taken
 };
 
@@ -44,7 +45,7 @@ struct Step {
   QPoint pos;
   std::function<bool()> other;   // StepKind::Other, Wait (the condition)
   std::function<std::string()> textFrom;   // StepKind::SetTextFrom
-  int64_t deadline = -1;         // StepKind::Wait: RealMs at which it gives up; -1 not yet at the head
+  int64_t deadline = -1;         // Wait, Idle: RealMs at which it ends; -1 not yet at the head
 };
 
 bool gScripting = false;             // dialogs answer from the script
@@ -167,10 +168,20 @@ bool RunStep(const Step& s) {
 
 namespace uidetail {
 
-bool WindowStepWaiting() { return !gScript.empty() && !IsAnswer(gScript.front().kind); }
+bool WindowStepWaiting() {
+  return !gScript.empty() && !IsAnswer(gScript.front().kind) && gScript.front().kind != StepKind::Idle;
+}
 
 bool RunNextWindowStep() {
   if (gScript.empty() || IsAnswer(gScript.front().kind)) return false;
+  if (gScript.front().kind == StepKind::Idle) {
+    Step& idle = gScript.front();
+    const int64_t now = RealMs();
+    if (idle.deadline < 0) idle.deadline = now + idle.value;
+    if (now < idle.deadline) return false;
+    gScript.pop_front();
+    return true;
+  }
   if (gScript.front().kind == StepKind::Wait) {
     Step& wait = gScript.front();
     const int64_t now = RealMs();
@@ -214,6 +225,13 @@ void ScriptWaitForTest(std::function<bool()> ready, int64_t limitMs) {
   s.kind = StepKind::Wait;
   s.other = std::move(ready);
   s.value = limitMs;
+  Push(std::move(s));
+}
+
+void ScriptIdleForTest(int64_t ms) {
+  Step s;
+  s.kind = StepKind::Idle;
+  s.value = ms;
   Push(std::move(s));
 }
 

@@ -30,6 +30,12 @@ bool GadgetShownForTest(int64_t gadget);
 // `ready` null it waits the whole time and is not counted.
 void ScriptWaitForTest(std::function<bool()> ready, int64_t limitMs);
 
+// A window step that stands for the user doing nothing for `ms` of real time: while
+// it is at the head of the script WaitEvent waits as long as its caller asks (the
+// scripted pace does not shorten the window's sleeps); the first WaitEvent after the
+// time takes it. For measuring what an idle window does.
+void ScriptIdleForTest(int64_t ms);
+
 // A user's edit of a string gadget whose text `text` gives when the step is taken (a
 // test reads what a simulated meter shows at that moment and types it).
 void ScriptSetGadgetTextFromTest(int64_t gadget, std::function<std::string()> text);

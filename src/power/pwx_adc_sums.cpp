@@ -28,6 +28,11 @@ bool PWX_TakeAdcAverages(int64_t now, int64_t periodMs) {
   return true;
 }
 
+int64_t PWX_AdcPeriodEnd(int64_t periodMs) {
+  std::lock_guard<std::mutex> hold(PWX_AdcSumMutex);
+  return PWX_RatePeriodStart + periodMs;
+}
+
 void PWX_RestartAdcAveraging(int64_t now) {
   std::lock_guard<std::mutex> hold(PWX_AdcSumMutex);
   PWX_RateAccumulator = 0.0;

@@ -13,5 +13,9 @@ void PWX_AddRawAdcReading(double voltageCode, double currentCode);
 // True when a period was closed.
 bool PWX_TakeAdcAverages(int64_t now, int64_t periodMs);
 
+// When the current averaging period of periodMs ends (ms of the clock): the time at
+// which PWX_TakeAdcAverages closes it. Any thread. Takes PWX_AdcSumMutex.
+int64_t PWX_AdcPeriodEnd(int64_t periodMs);
+
 // Drops the readings summed so far and starts a new period at `now`. Main thread.
 void PWX_RestartAdcAveraging(int64_t now);

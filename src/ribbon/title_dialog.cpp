@@ -3,6 +3,7 @@
 
 #include "common/translate.h"
 #include "core/core_state.h"
+#include "core/dialog_wait.h"
 #include "core/log.h"
 #include "graph/screen.h"
 #include "platform/clock.h"
@@ -33,7 +34,7 @@ int64_t ALL_RunGraphTitleDialog(std::string_view note, std::string_view reportNa
 
   int64_t updated = 0;
   for (bool open = true; open;) {
-    const int64_t event = plat::WaitEvent(1);
+    const int64_t event = plat::WaitEvent(kLongestDialogWaitMs);
     if (event == plat::kEventGadget && plat::EventGadget() == kGraphTitleUpdate) {
       title = plat::GetGadgetText(kGraphTitleField);
       updated = 1;

@@ -6,6 +6,7 @@
 
 #include "common/translate.h"
 #include "core/core_state.h"
+#include "core/dialog_wait.h"
 #include "core/log.h"
 #include "core/model_row.h"
 #include "graph/screen.h"
@@ -31,7 +32,6 @@ constexpr int kWindowHeight = 850;
 constexpr int kPanelLeft = 5;
 constexpr int kPanelWidth = 1290;
 constexpr int kPanelHeight = 840;
-constexpr int64_t kEventWaitMs = 1;
 constexpr int64_t kCloseSettleMs = 500;
 
 int64_t gPanel;   // the open window's tab panel, 0 when none; main thread
@@ -125,7 +125,9 @@ int64_t TRX_SettingsWindow(int64_t context) {
 
   for (bool open = true; open;) {
     CallPages("mainlogic", 0);
-    const int64_t event = plat::WaitEvent(kEventWaitMs);
+    // Nothing in the window is timed: clicks, and the stream's push thread with a new
+    // result for the Streaming page, end the wait.
+    const int64_t event = plat::WaitEvent(kLongestDialogWaitMs);
     if (event == plat::kEventGadget) {
       CallPages("eventgadget", plat::EventGadget());
     } else if (event == plat::kEventDeactivate && plat::EventWindow() == kSettingsWindow &&

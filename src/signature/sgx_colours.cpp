@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/dialog_wait.h"
 #include "core/kvstore.h"
 #include "core/log.h"
 #include "platform/draw.h"
@@ -52,6 +53,7 @@ constexpr int kScopeRows = 8;         // rows 1..8 at r = 1..8, rows 9..14 at r 
 constexpr int kSwatchWidth = 100;
 constexpr int kSwatchHeight = 20;
 constexpr int64_t kMaxColour = 0xFFFFFF;
+constexpr int64_t kDeactivatedLookMs = 50;
 
 int RowTop(int row) {   // row 0..13
   const int r = row < kScopeRows ? row + 1 : row + 2;
@@ -171,7 +173,9 @@ void SGX_ColoursWindow() {
       if (active == kSgxColoursWindow) deactivated = false;
       if (active != 0 && active != kSgxColoursWindow) break;
     }
-    const int64_t event = plat::WaitEvent(1);
+    // Another of the program's windows taking the activation queues no event here:
+    // while deactivated the loop looks at the active window every 50 ms.
+    const int64_t event = plat::WaitEvent(deactivated ? kDeactivatedLookMs : kLongestDialogWaitMs);
     if (event == 0) continue;
     if (plat::EventWindow() != kSgxColoursWindow) {
       if (!IsMouseMessage(event)) kept.push_back(TakeForeignEvent(event));

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 
+#include "core/family_ops.h"
 #include "core/log.h"
 #include "links/ftdi_link.h"
 #include "links/links_state.h"
@@ -165,6 +166,15 @@ int64_t SGX_ReceiveSignaturePackets() {
     StorePacket(packet);
   }
   return 0;
+}
+
+int64_t SGX_LinkDue(int64_t now) {
+  if (status_USB != 1) return kNothingDue;
+  int64_t due = LastPollTime + kSgxPollIntervalMs;
+  if (SGX_LastGoodTime <= LastPollTime && now < LastPollTime + kAnswerWindowMs) {
+    due = std::min(due, now + kAnswerCheckMs);
+  }
+  return due;
 }
 
 int64_t SGX_CheckLinkTimeout() {

@@ -26,6 +26,11 @@ void SGX_WakeCommsThread();
 // wizard, without FtdiMutex or SGX_DataMutex held. Returns 0.
 int64_t SGX_ReceiveSignaturePackets();
 
+// When the link next needs a look (ms of the clock, `now` given): the next poll and,
+// soon after a poll, its answer; kNothingDue while the link is down. For loops that
+// poll and read the instrument themselves (the calibration wizard). Main thread.
+int64_t SGX_LinkDue(int64_t now);
+
 // Logs and drops the link (SGX_StopConnection) when it is up and no good packet came
 // for more than 1500 ms; SGX_CommsHold stays as it is. Comms thread. Returns 0.
 int64_t SGX_CheckLinkTimeout();

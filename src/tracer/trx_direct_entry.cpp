@@ -9,6 +9,7 @@
 #include "common/translate.h"
 #include "common/ui_text.h"
 #include "core/core_state.h"
+#include "core/dialog_wait.h"
 #include "core/log.h"
 #include "core/text.h"
 #include "graph/screen.h"
@@ -227,7 +228,7 @@ int64_t TRX803_DirectEntry_Window() {
   for (const EntryRow& row : rows) plat::SetGadgetState(row.box, *row.flag);
 
   for (bool open = true; open;) {
-    const int64_t event = plat::WaitEvent(1);
+    const int64_t event = plat::WaitEvent(kLongestDialogWaitMs);
     if (event == plat::kEventGadget) {
       for (const EntryRow& row : rows) {
         if (plat::EventGadget() == row.field) *row.flag = 1;

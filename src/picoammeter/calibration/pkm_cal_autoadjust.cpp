@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "common/number_text.h"
+#include "core/family_ops.h"
 #include "links/dmm_client.h"
 #include "links/links_state.h"
 #include "picoammeter/calibration/pkm_cal_autoadjust_testing.h"
@@ -103,6 +104,38 @@ std::string PKM_AutoAdjustResultText(double upper, double lower) {
   const double eu = (std::fabs(upper) - kPkmAutoTarget) / kPkmAutoTarget * 100.0;
   const double el = (std::fabs(lower) - kPkmAutoTarget) / kPkmAutoTarget * 100.0;
   return "+V " + ALL_FormatFixedReal(eu, 3) + "%\n-V " + ALL_FormatFixedReal(el, 3) + "%";
+}
+
+int64_t PKM_SourceAutoAdjustDue(int64_t now) {
+  int64_t due = kNothingDue;
+  for (int64_t c = 0; c < 2; ++c) {
+    switch (StepOf(c)) {
+      case 0:
+        break;
+      case 2:
+      case 5:
+      case 9:
+      case 12:
+        // Counted on the adjustment's own clock, handed over as a span from `now`.
+        due = std::min(due, now + std::max<int64_t>(0, gChannel[c].stamp + kPkmAutoSettleMs + 1 - Now()));
+        break;
+      case 1:
+      case 3:
+      case 4:
+      case 6:
+      case 7:
+      case 8:
+      case 10:
+      case 11:
+      case 13:
+      case 14:
+        due = std::min(due, now);   // a step taken in the next pass
+        break;
+      default:
+        break;
+    }
+  }
+  return due;
 }
 
 void PKM_StepSourceAutoAdjust(int64_t channel) {

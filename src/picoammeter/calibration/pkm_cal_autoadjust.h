@@ -29,6 +29,11 @@ constexpr int64_t kPkmAutoCodeMax = 6398;
 // (none when idle or the channel is neither). Main thread, inside the window's loop.
 void PKM_StepSourceAutoAdjust(int64_t channel);
 
+// When the adjustments next have work (ms of the clock the caller reads, `now`): a
+// settling channel when its time is up, one with a step to take at once; kNothingDue
+// when both are idle. Main thread.
+int64_t PKM_SourceAutoAdjustDue(int64_t now);
+
 // Both channels idle (the window closed under a running adjustment). Main thread.
 void PKM_ResetSourceAutoAdjust();
 

@@ -3,6 +3,7 @@
 
 #include <mutex>
 
+#include "core/family_ops.h"
 #include "links/links_state.h"
 #include "picoammeter/calibration/pkm_cal_state.h"
 #include "picoammeter/pkm_registers.h"
@@ -20,6 +21,10 @@ void PKM_StartCalUpload(int64_t now) {
   PKM_CalStoreProgress = 0;
   PKM_CalWritePending = 1;
   PKM_CalUploadStartTime = now;
+}
+
+int64_t PKM_CalUploadStepDue() {
+  return PKM_CalWritePending == 1 ? PKM_CalUploadStartTime + kPkmUploadStepMs + 1 : kNothingDue;
 }
 
 int64_t PKM_CalUploadStep(int64_t now) {

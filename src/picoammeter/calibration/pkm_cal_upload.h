@@ -27,6 +27,10 @@ void PKM_StartCalUpload(int64_t now);
 // taken, else 0.
 int64_t PKM_CalUploadStep(int64_t now);
 
+// When the next store step is due (ms of the clock); kNothingDue when no upload is
+// pending. Main thread.
+int64_t PKM_CalUploadStepDue();
+
 // True once the progress reached the end (the caller then ends the upload).
 bool PKM_CalUploadDone();
 

@@ -2,12 +2,14 @@
 // upload pacing, and the closing.
 #include "picoammeter/calibration/pkm_cal_window.h"
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <string>
 
 #include "common/number_text.h"
 #include "core/core_state.h"
+#include "core/dialog_wait.h"
 #include "core/images.h"
 #include "core/log.h"
 #include "core/settings.h"
@@ -30,7 +32,6 @@ namespace {
 constexpr int kColumn = 72, kRow = 24, kLeft = 10;
 constexpr int kChannelColumns = 12;
 constexpr int kHeight = 960;
-constexpr int64_t kEventWaitMs = 1;
 constexpr int64_t kCloseSettleMs = 500;
 // 0x00BBGGRR
 constexpr int64_t kYellow = 0x00FFFF;
@@ -380,7 +381,11 @@ int64_t PKM_CalibrationWindow() {
 
   bool linked = true;
   for (bool quit = false; !quit;) {
-    const int64_t event = plat::WaitEvent(kEventWaitMs);
+    // New packets and a lost link end the wait themselves (the service thread wakes
+    // the loop); the upload's steps and the adjustments' settling are timed.
+    const int64_t now = plat::ElapsedMs();
+    const int64_t due = std::min(linked ? PKM_CalUploadStepDue() : kNothingDue, PKM_SourceAutoAdjustDue(now));
+    const int64_t event = plat::WaitEvent(ALL_DialogWaitMs(now, due));
     const int64_t gadget =
         (event == plat::kEventGadget && plat::EventWindow() == kPkmCalWindow) ? plat::EventGadget() : 0;
     if (event == plat::kEventClose) {

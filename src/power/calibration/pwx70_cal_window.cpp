@@ -2,11 +2,13 @@
 // pacing, ranges, actions) and the closing.
 #include "power/calibration/pwx70_cal_window.h"
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <string>
 
 #include "core/core_state.h"
+#include "core/dialog_wait.h"
 #include "core/log.h"
 #include "links/dmm_state.h"
 #include "links/links_state.h"
@@ -27,7 +29,6 @@ namespace {
 constexpr int64_t kWindow = kPwxSettingsWindow;
 constexpr int kColumn = 72, kRow = 24, kLeft = 10, kHigh = 20;
 constexpr int kWidth = 740, kHeight = 960;
-constexpr int64_t kEventWaitMs = 50;
 constexpr int64_t kAveragePeriodMs = 1000;
 constexpr int64_t kEraseCaptionMs = 1000;
 // 0x00BBGGRR
@@ -142,6 +143,16 @@ void LinkLost() {
                  " of 512). The record was not committed; connect again and STORE once more.");
 }
 
+// The loop's next timed work: the end of the averaging period, the erase caption's
+// second, the next store step. Results lines, clicks and a lost link need no timer:
+// the lines are summed as they come and only the period's end shows them, and the
+// others end the wait themselves.
+int64_t NextDue() {
+  int64_t due = std::min(PWX_AdcPeriodEnd(kAveragePeriodMs), PWX70_CalStoreStepDue());
+  if (PWX70_CalStepTime > 0) due = std::min(due, PWX70_CalStepTime + kEraseCaptionMs);
+  return due;
+}
+
 }  // namespace
 
 const Pwx70CalSession& PWX70_CalWindowSession() { return gSession; }
@@ -159,7 +170,7 @@ int64_t PWX70_CalibrationWindow() {
 
   bool linked = status_USB == 1;
   for (bool quit = false; !quit;) {
-    const int64_t event = plat::WaitEvent(kEventWaitMs);
+    const int64_t event = plat::WaitEvent(ALL_DialogWaitMs(plat::ElapsedMs(), NextDue()));
     const int64_t gadget = (event == plat::kEventGadget && plat::EventWindow() == kWindow) ? plat::EventGadget() : 0;
     const int64_t now = plat::ElapsedMs();
     if (PWX_TakeAdcAverages(now, kAveragePeriodMs)) ShowAverages();

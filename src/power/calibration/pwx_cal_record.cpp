@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/cal_words.h"
+#include "core/family_ops.h"
 #include "links/links_state.h"
 #include "platform/clock.h"
 #include "power/pwx_link.h"
@@ -80,6 +81,10 @@ int64_t PWX70_CalStoreStep(int64_t now) {
     PWX70_SendCommandRegisters();
   }
   return 1;
+}
+
+int64_t PWX70_CalStoreStepDue() {
+  return CalWritePending == 1 ? CalUploadStartTime + kPwxStoreStepMs + 1 : kNothingDue;
 }
 
 void PWX70_AbandonCalStore() { CalWritePending = 0; }

@@ -53,6 +53,10 @@ void PWX70_StartCalStore(int64_t now);
 // ends). Main thread. 1 when a step was taken, else 0.
 int64_t PWX70_CalStoreStep(int64_t now);
 
+// When the next store step is due (ms of the clock); kNothingDue when no store runs.
+// Main thread.
+int64_t PWX70_CalStoreStepDue();
+
 // Ends a store where it stands, without a commit. Main thread.
 void PWX70_AbandonCalStore();
 

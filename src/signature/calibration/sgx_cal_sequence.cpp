@@ -1,10 +1,12 @@
 // The calibration wizard's automatic sequence: step table, line fits and zeroing.
 #include "signature/calibration/sgx_cal_sequence.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 #include <limits>
 
+#include "core/family_ops.h"
 #include "platform/numtext.h"
 #include "signature/calibration/sgx_calibration.h"
 
@@ -12,6 +14,7 @@ namespace {
 
 constexpr int64_t kFirstStepDelayMs = 1000;
 constexpr int64_t kZeroingWaitMs = 500;
+constexpr int64_t kCountdownBeatMs = 10;   // the countdown shows hundredths of a second
 constexpr const char* kIdleStatus = "0: idle";
 constexpr const char* kGo = "Go!";
 constexpr const char* kStop = "Stop!";
@@ -90,6 +93,11 @@ std::string SGX_SequenceToggle(SgxSequence* seq, int64_t nowMs, bool meterConnec
   seq->nextStepMs = nowMs + kFirstStepDelayMs;
   seq->halted = false;
   return kStop;
+}
+
+int64_t SGX_SequenceDue(const SgxSequence& seq, int64_t nowMs) {
+  if (seq.step == 0) return kNothingDue;
+  return std::min(seq.nextStepMs + 1, nowMs + kCountdownBeatMs);
 }
 
 SgxSeqPass SGX_SequencePass(SgxSequence* seq, int64_t nowMs) {

@@ -69,6 +69,10 @@ struct SgxSequence {
 // a running sequence stops (its changes stay). Returns the caption the button shows now.
 std::string SGX_SequenceToggle(SgxSequence* seq, int64_t nowMs, bool meterConnected);
 
+// When a running sequence next has work (ms of the clock): its next step, and until
+// then the countdown's next hundredth of a second; kNothingDue when idle. Pure.
+int64_t SGX_SequenceDue(const SgxSequence& seq, int64_t nowMs);
+
 // The sequence's part of one wizard pass: the countdown text (seconds, two decimals;
 // unchanged, nullopt, while idle or due), and the action code of the step due now (0
 // none). Updates the status; after the last step the sequence falls idle ("Go!").

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/core_state.h"
+#include "core/dialog_wait.h"
 #include "core/log.h"
 #include "core/settings.h"
 #include "links/eeprom.h"
@@ -39,7 +40,6 @@ constexpr int64_t kMainWindow = 26;
 constexpr int kWidth = 630, kShortHeight = 640, kTallHeight = 840;
 constexpr int kRowPitch = 25;
 constexpr int kLeft = 10;
-constexpr int64_t kEventWaitMs = 1;
 constexpr int64_t kPollIntervalMs = 250;
 constexpr int64_t kViaFtdi = 0;
 constexpr int64_t kSetOutputCount = 32;   // registers 0..31, one write
@@ -453,7 +453,11 @@ int64_t SGX_CalibrationWindow() {
   std::copy(RegisterImage, RegisterImage + kSetOutputCount, w.saved);
 
   for (bool quit = false; !quit;) {
-    const int64_t event = plat::WaitEvent(kEventWaitMs);
+    // The wizard polls and reads the instrument itself and runs the sequence's
+    // countdown; the comms thread's packets and the user's clicks end the wait.
+    const int64_t before = plat::ElapsedMs();
+    const int64_t due = std::min(SGX_LinkDue(before), SGX_SequenceDue(w.seq, before));
+    const int64_t event = plat::WaitEvent(ALL_DialogWaitMs(before, due));
     int64_t gadget = event == plat::kEventGadget && plat::EventWindow() == kSgxCalWindow ? plat::EventGadget() : 0;
     if (event == plat::kEventClose) {
       quit = true;

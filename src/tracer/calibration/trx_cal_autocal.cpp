@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/number_text.h"
+#include "core/family_ops.h"
 #include "links/links_state.h"
 #include "platform/clock.h"
 #include "platform/ui.h"
@@ -115,6 +116,16 @@ void TRX_FillAutoCalSteps(const TrxCalControls& c, const TrxFactoryControls& f) 
   Put(&n, Fixture(kFixtureAllOff), 1000);
   for (int64_t k = n; k < kTrxAutoCalRecords; ++k) TRX_AutoCalSteps[k] = AutoCalStep{};
   TRX_CalStepCount = n - 1;
+}
+
+int64_t TRX_CalSequenceDue(int64_t now) {
+  if (TRX_CalStepFailed != 0) return now;
+  if (TRX_CalStep < 1 || TRX_CalStep > TRX_CalStepCount) return kNothingDue;
+  if (TRX_CalStepBusy == 0) return TRX_CalSequenceTime + 1;
+  if (TRX_CalStepBusy == 1 && TRX_CalStepStartTime > 0 && !TRX_CalUploadRunning()) {
+    return TRX_CalStepStartTime + kTrxCalHoldLimitMs + 1;
+  }
+  return kNothingDue;
 }
 
 int64_t TRX_RunCalSequenceStep() {

@@ -22,3 +22,9 @@ void TRX_FillAutoCalSteps(const TrxCalControls& c, const TrxFactoryControls& f);
 // within kTrxCalHoldLimitMs (an upload's excepted: it holds until the upload ends) and
 // a failed handler stop the run (TRX_StopAutoCal) with a report naming the step.
 int64_t TRX_RunCalSequenceStep();
+
+// When the sequencer next has work (ms of the clock, `now` given): at once after a
+// failed handler, the end of the running step's time, a hold's limit; kNothingDue
+// when no run goes or a hold waits for its handler (a pass that releases it comes
+// from an event, a packet or the upload's own pace). Main thread.
+int64_t TRX_CalSequenceDue(int64_t now);

@@ -1,9 +1,11 @@
 // The manual steps 1 to 4 of the calibration window.
 #include "tracer/calibration/trx_cal_steps.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
+#include "core/family_ops.h"
 #include "core/log.h"
 #include "core/settings.h"
 #include "platform/clock.h"
@@ -283,6 +285,14 @@ bool TRX_HandleCalStep(const TrxCalControls& c, int64_t gadget) {
     }
   }
   return false;
+}
+
+int64_t TRX_IcPointsDue() {
+  int64_t due = kNothingDue;
+  for (const IcState& s : gIc) {
+    if (s.pending) due = std::min(due, s.startMs + icPointTimeoutMs + 1);
+  }
+  return due;
 }
 
 void TRX_CheckIcPoints(const TrxCalControls& c, const TrxCalPass& pass) {

@@ -28,6 +28,10 @@ bool TRX_HandleCalStep(const TrxCalControls& c, int64_t gadget);
 // off, captures nothing and is reported.
 void TRX_CheckIcPoints(const TrxCalControls& c, const TrxCalPass& pass);
 
+// When the first pending point times out (ms of the clock); kNothingDue when none
+// is pending. Whether a point has passed is seen on the packets, which wake the loop.
+int64_t TRX_IcPointsDue();
+
 // Ends every pending point without capturing anything (no tick), naming each in the
 // log with `why`. Sends nothing. Returns the number ended.
 int64_t TRX_EndIcPoints(const TrxCalControls& c, const char* why);

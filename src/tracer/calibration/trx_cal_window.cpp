@@ -2,12 +2,14 @@
 // the initial values and the closing.
 #include "tracer/calibration/trx_cal_window.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "core/core_state.h"
+#include "core/dialog_wait.h"
 #include "core/images.h"
 #include "core/log.h"
 #include "links/links_state.h"
@@ -39,7 +41,6 @@ constexpr int64_t kReadoutMs = 50;
 constexpr int64_t kAverageReadings = 20;
 constexpr int64_t kDacMax = 65535;
 constexpr int64_t kCloseSettleMs = 250 + 500;
-constexpr int64_t kEventWaitMs = 1;
 constexpr const char* kAdjustCaptions[6] = {"++Course Adj.", "+Course Adj.", "+Fine Adj.",
                                             "-Fine Adj.",    "-Course Adj.", "--Course Adj."};
 constexpr const char* kReadoutCaptions[3] = {"DAC/ADC RAW:", "ADC AVERAGE:", "ADC (Cal'd):"};
@@ -280,7 +281,13 @@ int64_t TRX_CalibrationWindow() {
   Readouts readouts;
   bool linked = true;
   for (bool close = false; !close;) {
-    const int64_t event = plat::WaitEvent(kEventWaitMs);
+    // The readouts' beat, the sequencer's and the points' times, and an upload's
+    // words (each pass sends one and waits its own time) are timed; packets, a lost
+    // link and the user's clicks end the wait themselves.
+    const int64_t before = plat::ElapsedMs();
+    const int64_t due = std::min({readouts.next, TRX_CalSequenceDue(before), TRX_IcPointsDue(),
+                                  TRX_CalUploadRunning() ? before : kNothingDue});
+    const int64_t event = plat::WaitEvent(ALL_DialogWaitMs(before, due));
     int64_t gadget = event == plat::kEventGadget ? plat::EventGadget() : 0;
     bool closeRequest = false;
     if (event == plat::kEventClose) {

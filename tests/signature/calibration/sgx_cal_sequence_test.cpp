@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "core/family_ops.h"
 
 namespace {
 
@@ -85,26 +88,33 @@ TEST(SgxCalSequence, ZeroingBandsMoveTheZeroCode) {
 // A reading for the step that takes it, given the working codes; nullopt: it failed.
 using Meter = std::function<std::optional<double>(int64_t step, const SgxCalCodes& codes)>;
 
-// Runs the sequence from "Go!" with a pass every 100 ms (and "Stop!" at stopAtMs).
-// Records the statuses in the order they changed and the actions taken.
+// Runs the sequence from "Go!" with a pass every 100 ms (and "Stop!" at stopAtMs), or
+// with `atDue` a pass only when SGX_SequenceDue says the sequence has work. Records
+// the statuses in the order they changed, the actions taken, and for each action how
+// late it came after its step was due.
 struct SequenceRun {
   Texts statuses;
   std::vector<int64_t> actions;
+  std::vector<int64_t> lateMs;
+  int64_t passes = 0;
   SgxCalCodes codes = {};
   std::string caption;
   SgxSequence seq;
 };
-SequenceRun RunSequence(const Meter& meter, int64_t stopAtMs = -1) {
+SequenceRun RunSequence(const Meter& meter, int64_t stopAtMs = -1, bool atDue = false) {
   SequenceRun run;
   int64_t now = 0;
   run.caption = SGX_SequenceToggle(&run.seq, now, true);
   std::optional<double> last;
-  for (; now < 200000; now += 100) {
+  for (; now < 200000; now = atDue ? std::max(now, SGX_SequenceDue(run.seq, now)) : now + 100) {
     if (now == stopAtMs) run.caption = SGX_SequenceToggle(&run.seq, now, true);
+    ++run.passes;
+    const int64_t dueSince = run.seq.nextStepMs + 1;
     const SgxSeqPass pass = SGX_SequencePass(&run.seq, now);
     if (pass.caption) run.caption = *pass.caption;
     if (pass.action != 0) {
       run.actions.push_back(pass.action);
+      run.lateMs.push_back(now - dueSince);
       if (pass.action == kSgxCalLoadDefaults) run.codes = kSgxDefaultCodes;
       if (pass.action == kSgxCalMeasure10V) last = meter(run.seq.takenStep, run.codes);
       const SgxMeterRead read = [&](std::string_view) { return meter(run.seq.takenStep, run.codes); };
@@ -198,6 +208,25 @@ TEST(SgxCalSequence, StopDuringZeroingAndGoAgainStartsOver) {
   EXPECT_EQ(SGX_SequenceToggle(&seq, 0, true), "Stop!");
   EXPECT_EQ(seq.step, 1);
   EXPECT_EQ(SGX_SequencePass(&seq, 500).countdown, "0.50");
+}
+
+// The window's loop sleeps until SGX_SequenceDue: passes only then take the same
+// steps as a pass every 100 ms, each in the first millisecond it is due, and the
+// countdown (hundredths of a second) still gets a pass for each of its texts.
+TEST(SgxCalSequence, PassesOnlyWhenDueTakeEveryStepOnTime) {
+  const SequenceRun paced = RunSequence(IdealOutput);
+  const SequenceRun due = RunSequence(IdealOutput, -1, true);
+  EXPECT_EQ(due.statuses, paced.statuses);
+  EXPECT_EQ(due.actions, paced.actions);
+  EXPECT_EQ(due.codes.zero, paced.codes.zero);
+  EXPECT_EQ(due.lateMs, std::vector<int64_t>(due.lateMs.size(), 0));
+  EXPECT_EQ(due.seq.step, 0);
+  EXPECT_EQ(SGX_SequenceDue(due.seq, 123), kNothingDue);   // idle: nothing timed
+
+  SgxSequence seq;
+  SGX_SequenceToggle(&seq, 1000, true);   // step 1 a second from now
+  EXPECT_EQ(SGX_SequenceDue(seq, 1000), 1010);   // the countdown's next hundredth
+  EXPECT_EQ(SGX_SequenceDue(seq, 1995), 2001);   // the step itself
 }
 
 }  // namespace

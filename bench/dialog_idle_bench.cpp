@@ -5,9 +5,7 @@
 // of the process over wall time.
 // Usage: dialog_idle_bench [seconds]. Prints each figure beside its target; exit status
 // 1 when one is missed.
-#include <sys/resource.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -20,9 +18,14 @@
 #include "power/calibration/pwx70_cal_window.h"
 #include "power/pwx_tick.h"
 #include "settings_window/settings_window.h"
+#include "support/process_usage.h"
 #include "support/program_folder.h"
 
 namespace {
+
+using benchsupport::ProcessCpuSeconds;
+using benchsupport::WallSeconds;
+using benchsupport::ThreadWakeups;
 
 constexpr double kDefaultSeconds = 3.0;
 constexpr double kWarmUpSeconds = 0.5;
@@ -31,31 +34,12 @@ constexpr double kWarmUpSeconds = 0.5;
 constexpr double kMaxWakeupsPerSecond = 5.0;
 constexpr double kMaxCoreShare = 0.01;
 
-double WallSeconds() {
-  using Clock = std::chrono::steady_clock;
-  static const Clock::time_point start = Clock::now();
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-double ProcessCpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-long MainThreadSwitches() {
-  rusage usage{};
-  getrusage(RUSAGE_THREAD, &usage);
-  return usage.ru_nvcsw;
-}
-
 struct Mark {
   double wall = 0, cpu = 0;
   long switches = 0;
 };
 
-Mark Now() { return {WallSeconds(), ProcessCpuSeconds(), MainThreadSwitches()}; }
+Mark Now() { return {WallSeconds(), ProcessCpuSeconds(), ThreadWakeups()}; }
 
 // Scripts a warm-up, the idle time between two marks and the window's close, then
 // runs the window's own loop. True when both targets are met.

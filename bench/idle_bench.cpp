@@ -7,11 +7,9 @@
 // size stands in for the composition, so that every redraw shows a frame (the cost of
 // showing frames). Prints each figure beside its target; exit status 1 when one is
 // missed.
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -27,11 +25,15 @@
 #include "graph/screen.h"
 #include "platform/draw.h"
 #include "platform/ui.h"
+#include "support/process_usage.h"
 #include "support/program_folder.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+using benchsupport::ProcessCpuSeconds;
+using benchsupport::WallSeconds;
 
 constexpr double kMaxCoreShare = 0.01;
 constexpr double kMaxWakeupsPerSecond = 100.0;
@@ -42,19 +44,6 @@ const char* const kModels[] = {"TRX803", "TCX210", "PZT300",  "PKM600", "PKM620"
                                "PKM700", "PKM810", "PWX70",   "PWX700", "SGX400",
                                "SGX401A", "SGX500", "SGX540", "SGX580"};
 
-// User + system CPU time of the whole process, seconds.
-double ProcessCpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-double WallSeconds() {
-  using Clock = std::chrono::steady_clock;
-  static const Clock::time_point start = Clock::now();
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 // Voluntary context switches of each thread of this process, by thread name and id.
 std::map<std::string, long> WakeupsByThread() {

@@ -5,10 +5,8 @@
 // Also the wake-ups of the program's threads (voluntary context switches) per second.
 // Usage: pkm_connected_bench [seconds]. Prints the figures beside the target; exit
 // status 1 when it is missed, 2 when the program cannot start or connect.
-#include <sys/resource.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +16,7 @@
 #include <string>
 
 #include "app/startup.h"
+#include "support/process_usage.h"
 #include "support/program_folder.h"
 #include "core/core_state.h"
 #include "app/main_loop.h"
@@ -34,23 +33,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using benchsupport::ProcessCpuSeconds;
+using benchsupport::WallSeconds;
+
 constexpr int64_t kCom = 7;
 constexpr double kMaxCoreShare = 0.03;
 constexpr double kDefaultSeconds = 10.0;
 constexpr double kWarmUpSeconds = 1.0;
-
-double ProcessCpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-double WallSeconds() {
-  using Clock = std::chrono::steady_clock;
-  static const Clock::time_point start = Clock::now();
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 std::set<std::string> ThreadIds() {
   std::set<std::string> ids;

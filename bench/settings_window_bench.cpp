@@ -4,9 +4,7 @@
 // wall time stays at or below 0.03, the main loop's own idle target.
 // Usage: settings_window_bench [seconds]. Prints the ratio; exit status 1 when it is
 // too high.
-#include <sys/resource.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -17,26 +15,17 @@
 #include "platform/ui_testing.h"
 #include "common/settings_layout.h"
 #include "settings_window/settings_window.h"
+#include "support/process_usage.h"
 #include "support/program_folder.h"
 
 namespace {
 
+using benchsupport::ProcessCpuSeconds;
+using benchsupport::WallSeconds;
+
 constexpr double kMaxRatio = 0.03;
 constexpr double kDefaultSeconds = 10.0;
 constexpr double kWarmUpSeconds = 1.0;
-
-double ProcessCpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-double WallSeconds() {
-  using Clock = std::chrono::steady_clock;
-  static const Clock::time_point start = Clock::now();
-  return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 struct Measure {
   double seconds = kDefaultSeconds;

@@ -9,7 +9,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <set>
@@ -29,55 +28,18 @@
 #include "ribbon/ribbon_state.h"
 #include "sim/pkm_sim.h"
 
-namespace fs = std::filesystem;
-
 namespace {
 
 using benchsupport::ProcessCpuSeconds;
+using benchsupport::ThreadIds;
+using benchsupport::ThreadsCpuSeconds;
+using benchsupport::ThreadsWakeups;
 using benchsupport::WallSeconds;
 
 constexpr int64_t kCom = 7;
 constexpr double kMaxCoreShare = 0.03;
 constexpr double kDefaultSeconds = 10.0;
 constexpr double kWarmUpSeconds = 1.0;
-
-std::set<std::string> ThreadIds() {
-  std::set<std::string> ids;
-  for (const auto& entry : fs::directory_iterator("/proc/self/task")) ids.insert(entry.path().filename().string());
-  return ids;
-}
-
-// CPU seconds of the given threads of this process.
-double ThreadsCpuSeconds(const std::set<std::string>& tids) {
-  double total = 0;
-  for (const std::string& tid : tids) {
-    std::ifstream in("/proc/self/task/" + tid + "/schedstat");
-    double ns = 0;
-    if (in >> ns) total += ns / 1e9;
-  }
-  return total;
-}
-
-// Voluntary context switches of the given threads of this process.
-long ThreadsWakeups(const std::set<std::string>& tids) {
-  long total = 0;
-  for (const std::string& tid : tids) {
-    std::ifstream status("/proc/self/task/" + tid + "/status");
-    std::string line;
-    while (std::getline(status, line)) {
-      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) total += std::atol(line.c_str() + 24);
-    }
-  }
-  return total;
-}
-
-std::set<std::string> Without(const std::set<std::string>& all, const std::set<std::string>& some) {
-  std::set<std::string> out;
-  for (const std::string& id : all) {
-    if (some.count(id) == 0) out.insert(id);
-  }
-  return out;
-}
 
 long RunFor(double seconds) {
   long passes = 0;
@@ -119,7 +81,7 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  const std::set<std::string> ours = Without(ThreadIds(), simThreads);
+  const std::set<std::string> ours = benchsupport::ThreadsWithout(ThreadIds(), simThreads);
   const long wakeups0 = ThreadsWakeups(ours);
   const double cpu0 = ProcessCpuSeconds() - ThreadsCpuSeconds(simThreads);
   const double wall0 = WallSeconds();

@@ -28,4 +28,10 @@ struct LinkProfile {
   void (*linkLost)(const char* reason);
   // Poll gaps, keep-alives and the service thread's passes are counted.
   bool pollStatistics;
+  // When the main loop must hear of what the decoder took since it was last woken, ms
+  // of the program's clock: at or before `now` it is woken now (and that counts as
+  // told); later, the service thread asks again by then; kNothingDue: nothing to tell.
+  // nullptr: it is woken after every pass that decoded a good packet. Service thread,
+  // CommsMutex held, after the packets of a pass.
+  int64_t (*mainLoopDue)(int64_t now);
 };

@@ -1,8 +1,10 @@
 // The serial service thread and its start, orderly stop and end.
 #include "links/service_thread.h"
 
+#include <algorithm>
 #include <mutex>
 
+#include "core/family_ops.h"
 #include "core/log.h"
 #include "core/model_row.h"
 #include "links/link_profile.h"
@@ -117,6 +119,13 @@ void ALL_UsbComServiceThread() {
     ALL_CheckPacketTimeout();
     if (profile != nullptr && profile->packetBytes > 0) handedOver = ALL_ReadWaitingPackets(*profile) > 0;
     wait = ALL_ServiceWaitMs(kServiceLongestWaitMs);
+    if (profile != nullptr && profile->mainLoopDue != nullptr) {
+      // The family says when its packets matter to the main loop.
+      const int64_t now = plat::ElapsedMs();
+      const int64_t due = profile->mainLoopDue(now);
+      handedOver = due <= now;
+      if (!handedOver && due != kNothingDue) wait = std::clamp<int64_t>(due - now, 1, wait);
+    }
     CommsMutex.unlock();
     // The main loop sleeps until it is told: a decoded packet or a dropped link.
     if (handedOver || status_USB != linkBefore) plat::WakeMainLoop();

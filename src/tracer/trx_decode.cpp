@@ -10,6 +10,7 @@
 #include "links/links_state.h"
 #include "tracer/calibration/trx_cal_download.h"
 #include "tracer/trx_state.h"
+#include "tracer/trx_wake.h"
 
 namespace {
 
@@ -141,6 +142,7 @@ bool TRX_DecodeStatusFrame(const uint8_t* p, size_t n) {
   StoreSample(frame.status, r);
   TRX_ReceiveCalibrationWord((frame.status & kTrxCalMarkerBit) != 0 ? 1 : 0, frame.calWord);
   TRX_NewPacketFlag = 1;
+  TRX_NoteDecodedFrame({frame.status, {frame.icSum, frame.vcSum, frame.vrSum, frame.vbSum}, TRX_CalStatusCode});
   return true;
 }
 

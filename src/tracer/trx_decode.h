@@ -93,7 +93,8 @@ const char* TRX_RunStateText(int64_t runState);
 // Decodes the frame in PacketBytes into the tracer's state: live readings, HV flag,
 // stop code, run state, and while the instrument ramps one sample into the receive
 // arrays at [ramp][entry] (a sample beyond the arrays is dropped and the run marked
-// truncated); hands the calibration word to the download; sets TRX_NewPacketFlag.
+// truncated); hands the calibration word to the download; sets TRX_NewPacketFlag and
+// notes what the frame brings the periodic procedure (TRX_NoteDecodedFrame).
 // Clears PacketValidFlag first. Service thread, CommsMutex held. Returns 0.
 int64_t TRX_DecodeStatusPacket();
 

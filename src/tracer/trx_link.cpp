@@ -5,6 +5,7 @@
 #include "tracer/trx_decode.h"
 #include "tracer/trx_registers.h"
 #include "tracer/trx_state.h"
+#include "tracer/trx_wake.h"
 
 namespace {
 
@@ -29,4 +30,5 @@ void LinkLost(const char* /*reason*/) {
 static_assert(kTrxFrameBytes <= kMaxLinkPacketBytes, "PacketBytes holds a whole frame");
 
 const LinkProfile kTrxLinkProfile{"TRX803 status frames", kTrxFrameBytes, TRX_CheckStatusFrame,
-                                  false, DecodePacket, nullptr, SwitchOutputOff, LinkLost, false};
+                                  false, DecodePacket, nullptr, SwitchOutputOff, LinkLost, false,
+                                  TRX_MainLoopDue};

@@ -3,39 +3,71 @@
 // the framed status box of the status tile.
 #include "tracer/trx_readouts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <string>
 
 #include "common/help.h"
 #include "common/translate.h"
+#include "core/family_ops.h"
 #include "core/settings.h"
 #include "core/text.h"
 #include "graph/draw_pass.h"
 #include "graph/graph_state.h"
 #include "graph/hit_areas.h"
 #include "links/links_state.h"
+#include "platform/clock.h"
 #include "platform/draw.h"
 #include "platform/numtext.h"
 #include "tracer/trx_display.h"
 #include "tracer/trx_extents.h"
 #include "tracer/trx_run_state.h"
 #include "tracer/trx_state.h"
+#include "tracer/trx_wake.h"
 
 namespace {
 
 constexpr int64_t kStatusFont = 19;
 constexpr double kBaseVoltageLimit = 1.5;
-// Weight of the newest reading in the smoothed read-outs (per main-loop pass).
-constexpr double kSmoothingWeight = 1.0 / 16.0;
+// The smoothed read-outs keep this much of their distance to the reading per
+// millisecond (a sixteenth of it goes each millisecond), however often they are updated.
+constexpr double kSmoothingKeepPerMs = 15.0 / 16.0;
+// Closer than this to the reading (V, A) the average shows the reading's own digits:
+// it is taken as settled on it.
+constexpr double kSmoothingSettled = 1e-9;
 
-// The smoothed readings: an exponential average of the live readings over the passes
-// since the link came up (main thread only).
+// The smoothed readings: an exponential average of the live readings over the time
+// since the link came up, last updated at `at` (ms; main thread only).
 struct Smoothed {
   bool primed = false;
+  bool settled = true;
+  int64_t at = 0;
   double vc = 0.0, vr = 0.0, ic = 0.0, vb = 0.0;
 };
 Smoothed smoothed;
+
+// Moves the average towards the readings by the time passed since its last update.
+void FollowReadings(double vc, double vr, double ic, double vb) {
+  const int64_t now = plat::ElapsedMs();
+  if (!smoothed.primed) {
+    smoothed = {true, true, now, vc, vr, ic, vb};
+    return;
+  }
+  const double keep = std::pow(kSmoothingKeepPerMs, static_cast<double>(std::max<int64_t>(now - smoothed.at, 0)));
+  double* values[4] = {&smoothed.vc, &smoothed.vr, &smoothed.ic, &smoothed.vb};
+  const double targets[4] = {vc, vr, ic, vb};
+  bool settled = true;
+  for (int k = 0; k < 4; ++k) {
+    *values[k] = targets[k] + (*values[k] - targets[k]) * keep;
+    settled = settled && std::fabs(*values[k] - targets[k]) <= kSmoothingSettled;
+  }
+  if (settled) {
+    for (int k = 0; k < 4; ++k) *values[k] = targets[k];
+  }
+  smoothed.settled = settled;
+  smoothed.at = now;
+}
 
 std::string Fixed3(double value) { return plat::FormatFixed(value, 3); }
 
@@ -85,14 +117,7 @@ int64_t TRX_UpdateLiveReadouts() {
   if (mode == "realtime") {
     SetScaledTexts(vc, vr, ic, vb);
   } else if (mode == "smoothed") {
-    if (!smoothed.primed) {
-      smoothed = {true, vc, vr, ic, vb};
-    } else {
-      smoothed.vc += (vc - smoothed.vc) * kSmoothingWeight;
-      smoothed.vr += (vr - smoothed.vr) * kSmoothingWeight;
-      smoothed.ic += (ic - smoothed.ic) * kSmoothingWeight;
-      smoothed.vb += (vb - smoothed.vb) * kSmoothingWeight;
-    }
+    FollowReadings(vc, vr, ic, vb);
     SetScaledTexts(smoothed.vc, smoothed.vr, smoothed.ic, smoothed.vb);
   } else if (mode == "raw") {
     TRX_CollectorVoltageText = RawText(TRX_LiveSumVC, TRX_ReadoutDivisorB);
@@ -109,6 +134,11 @@ int64_t TRX_UpdateLiveReadouts() {
     TRX_DutTileText = "-";
   }
   return 0;
+}
+
+int64_t TRX_LiveReadoutsDue() {
+  if (!smoothed.primed || smoothed.settled) return kNothingDue;
+  return smoothed.at + kTrxDisplayFollowMs;
 }
 
 int64_t TRX_FormatRunSettingsSummary() {

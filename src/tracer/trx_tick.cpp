@@ -27,6 +27,7 @@
 #include "tracer/trx_record.h"
 #include "tracer/trx_state.h"
 #include "tracer/trx_test_configs.h"
+#include "tracer/trx_wake.h"
 
 namespace {
 
@@ -101,6 +102,7 @@ void Connect() {
   TRX_SendIdleConfiguration();
   LastPollTime = plat::ElapsedMs();
   InstrumentState = kIdleHvOff;
+  TRX_ForgetDecodedFrames();   // the new link's first frame brings the read-outs
 }
 
 // High voltage off and the sweep stopped, then the port closed. Lets go of the lock
@@ -159,7 +161,12 @@ bool HaltedOrLost() {
   return false;
 }
 
+// InstrumentState when the last pass began: the status text shown is that state's.
+// Main thread.
+int64_t gPassState = kDisconnected;
+
 void RunStatePart(std::unique_lock<std::mutex>& lock) {
+  gPassState = InstrumentState;
   switch (InstrumentState.load()) {
     case kDisconnected:
       SetStatus("Disconnected");
@@ -306,9 +313,15 @@ int64_t TRX_CopyNewSamplesToRun() {
 }
 
 int64_t TRX_NextPassDue(int64_t now) {
-  const bool idle = InstrumentState == kDisconnected && status_USB == 0 && ConnectRequestFlag == 0 &&
-                    IsRecording == 0;
-  return idle ? kNothingDue : now + 1;
+  TrxPassFacts f;
+  f.now = now;
+  f.state = InstrumentState;
+  f.passState = gPassState;
+  f.request = ConnectRequestFlag != 0 || TRX_HvStartRequest != 0 || RunRequestFlag != 0 || TRX_ManualHalt != 0;
+  f.linkUp = status_USB == 1;
+  f.rateTimerStart = RateTimerStart;
+  f.readoutsDue = TRX_LiveReadoutsDue();
+  return TRX_ChoosePassDue(f);
 }
 
 int64_t TRX803_Tick() {

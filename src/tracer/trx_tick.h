@@ -26,9 +26,11 @@ constexpr int64_t kTrxDisconnectDrainMs = 50;
 // rates and the calibration download. Main thread. Returns 0.
 int64_t TRX803_Tick();
 
-// When TRX803_Tick has work next (the operation table's nextPassDue): nothing timed
-// while the link is down and no Connect waits; otherwise the next millisecond (the
-// sweep follows the frames pass by pass). Main thread.
+// When TRX803_Tick has work next (the operation table's nextPassDue), as
+// TRX_ChoosePassDue (trx_wake.h) says: now for a request or a state entered since the
+// last pass began, nothing while disconnected, else the data rates' and the smoothed
+// read-outs' times. The frames the sweep follows wake the main loop through the
+// serial service thread. Main thread.
 int64_t TRX_NextPassDue(int64_t now);
 
 // Copies what the decoder received since the last copy into the run arrays: for each

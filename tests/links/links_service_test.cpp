@@ -196,7 +196,7 @@ void HangingReceive() {
 }
 
 const LinkProfile kHangingProfile{"receive step that hangs", 0, nullptr, false, nullptr,
-                                  HangingReceive, nullptr, nullptr, false};
+                                  HangingReceive, nullptr, nullptr, false, nullptr};
 
 TEST_F(SerialLinkTest, AConnectWaitsForAnOldThreadOrFailsVisibly) {
   gReceiveEntered = false;

@@ -3,6 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -10,10 +11,13 @@
 #include <vector>
 
 #include "core/core_state.h"
+#include "core/family_ops.h"
 #include "core/settings.h"
 #include "links/links_state.h"
 #include "links/serial_link.h"
 #include "links/service_thread.h"
+#include "platform/clock.h"
+#include "platform/ui.h"
 #include "ribbon/ribbon_state.h"
 #include "sim/trx_sim.h"
 #include "support/serial_peer_test.h"
@@ -45,12 +49,20 @@ class TracerTest : public testsupport::SerialPeerTest<sim::TrxSim> {
     TRX_ComputeCalibrationCoefficients();
   }
 
-  // One main-loop pass: the tick, then the main loop's 1 ms event wait, in which the
-  // service thread gets CommsMutex.
+  // One main-loop pass: the tick, then the main loop's wait, in which the service
+  // thread gets CommsMutex: 1 ms, or with atDueTimes_ as the main loop waits, until the
+  // tick's next deadline or a worker's wake-up.
   void Pass() {
     states_.push_back(InstrumentState);
     TRX803_Tick();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ++passes_;
+    if (!atDueTimes_) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      return;
+    }
+    const int64_t now = plat::ElapsedMs();
+    const int64_t due = TRX_NextPassDue(now);
+    plat::WaitEvent(due == kNothingDue ? kLongestWaitMs : std::clamp<int64_t>(due - now, 0, kLongestWaitMs));
   }
 
   // Runs passes until the condition holds; false after the time-out.
@@ -76,7 +88,27 @@ class TracerTest : public testsupport::SerialPeerTest<sim::TrxSim> {
     return out;
   }
 
+  static constexpr int64_t kLongestWaitMs = 1000;   // the main loop's slow heartbeat
   std::vector<int64_t> states_;        // InstrumentState before each pass
+  bool atDueTimes_ = false;
+  int64_t passes_ = 0;
 };
+
+// How the passes are driven: every millisecond, or as the main loop does.
+enum class Driver { kEveryMillisecond, kAtDueTimes };
+
+// A tracer test run under both drivers: the state machine must reach the same states
+// and data either way.
+class DrivenTracerTest : public TracerTest, public ::testing::WithParamInterface<Driver> {
+ protected:
+  void SetUp() override {
+    TracerTest::SetUp();
+    atDueTimes_ = GetParam() == Driver::kAtDueTimes;
+  }
+};
+
+inline std::string DriverName(const ::testing::TestParamInfo<Driver>& info) {
+  return info.param == Driver::kAtDueTimes ? "AtDueTimes" : "EveryMillisecond";
+}
 
 }  // namespace trxtest

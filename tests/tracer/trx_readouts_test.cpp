@@ -3,10 +3,12 @@
 #include <string>
 
 #include "core/core_state.h"
+#include "core/family_ops.h"
 #include "core/settings.h"
 #include "graph/graph_fixture.h"
 #include "graph/graph_state.h"
 #include "links/links_state.h"
+#include "platform/clock.h"
 #include "tracer/trx_extents.h"
 #include "tracer/trx_display.h"
 #include "tracer/trx_readouts.h"
@@ -85,7 +87,10 @@ TEST_F(TrxReadoutsTest, LiveReadoutTextsByMode) {
   TRX_UpdateLiveReadouts();
   EXPECT_EQ(texts(), "501|-8|90|1");
 
-  // Smoothed: starts at the reading, then follows it by a sixteenth per pass.
+  // Smoothed: starts at the reading, then follows it by a sixteenth per millisecond,
+  // however many updates fall in that time.
+  int64_t ms = 1000;
+  plat::SetElapsedMsSourceForTest([&ms] { return ms; });
   liveReadings = "Smoothed";
   TRX_LiveVC = 1.0;
   TRX_LiveVR = 0;
@@ -93,16 +98,30 @@ TEST_F(TrxReadoutsTest, LiveReadoutTextsByMode) {
   TRX_LiveVB = 2.0;
   TRX_UpdateLiveReadouts();
   EXPECT_EQ(texts(), "1.000 V|0.000 V|0.000 mA|>+1.50 V");
+  EXPECT_EQ(TRX_LiveReadoutsDue(), kNothingDue);   // it shows the reading
   TRX_LiveVC = 17.0;
   TRX_LiveVB = 0.0;
+  TRX_UpdateLiveReadouts();   // the same millisecond: no way gone yet
+  EXPECT_EQ(TRX_CollectorVoltageText, "1.000 V");
+  ms += 1;
   TRX_UpdateLiveReadouts();
   EXPECT_EQ(TRX_CollectorVoltageText, "2.000 V");
   EXPECT_EQ(TRX_DutTileText, ">+1.50 V");   // 1.875 V
+  EXPECT_EQ(TRX_LiveReadoutsDue(), ms + 17);   // it moves on by itself: due at the next frame
+  ms += 16;   // one update after 16 ms goes as far as 16 updates a millisecond apart
+  TRX_UpdateLiveReadouts();
+  EXPECT_EQ(TRX_CollectorVoltageText, "11.659 V");   // 17 - 15 x (15/16)^16
+  ms += 1000;
+  TRX_UpdateLiveReadouts();
+  EXPECT_EQ(texts(), "17.000 V|0.000 V|0.000 mA|0.000 V");
+  EXPECT_EQ(TRX_LiveReadoutsDue(), kNothingDue);   // settled on the reading
+  plat::SetElapsedMsSourceForTest(nullptr);
 
   // Any other mode leaves the texts; without a link every text is "-".
   liveReadings = "sometimes";
+  TRX_LiveVC = 5.0;
   TRX_UpdateLiveReadouts();
-  EXPECT_EQ(TRX_CollectorVoltageText, "2.000 V");
+  EXPECT_EQ(TRX_CollectorVoltageText, "17.000 V");
   status_USB = 0;
   TRX_UpdateLiveReadouts();
   EXPECT_EQ(texts(), "-|-|-|-");
@@ -110,7 +129,7 @@ TEST_F(TrxReadoutsTest, LiveReadoutTextsByMode) {
   status_USB = 1;
   liveReadings = "smoothed";
   TRX_UpdateLiveReadouts();
-  EXPECT_EQ(TRX_CollectorVoltageText, "17.000 V");
+  EXPECT_EQ(TRX_CollectorVoltageText, "5.000 V");
   status_USB = 0;
 }
 

@@ -21,7 +21,12 @@
 
 namespace {
 
+using trxtest::DrivenTracerTest;
+using trxtest::Driver;
 using trxtest::TracerTest;
+
+INSTANTIATE_TEST_SUITE_P(Drivers, DrivenTracerTest, ::testing::Values(Driver::kEveryMillisecond, Driver::kAtDueTimes),
+                         trxtest::DriverName);
 
 constexpr int64_t kRampEntries = 20;
 
@@ -85,7 +90,7 @@ TEST_F(TracerTest, ConnectSendsTheIdleBlockFromRegister31Down) {
   EXPECT_EQ(RegisterImage[1], 0x12C8A & ~0xF);
 }
 
-TEST_F(TracerTest, HighVoltageSwitchAndDisconnect) {
+TEST_P(DrivenTracerTest, HighVoltageSwitchAndDisconnect) {
   StartSim();
   ConnectRequestFlag = 1;
   ASSERT_TRUE(PassUntil([] { return InstrumentState == 2; }));
@@ -120,7 +125,7 @@ TEST_F(TracerTest, HighVoltageSwitchAndDisconnect) {
   EXPECT_TRUE(peer_->Peer().WaitForFarEndClosed(testsupport::kWaitLimitMs));
 }
 
-TEST_F(TracerTest, SweepOfFourStepsRunsThroughEveryStateToTestComplete) {
+TEST_P(DrivenTracerTest, SweepOfFourStepsRunsThroughEveryStateToTestComplete) {
   StartSim();
   peer_->SetRampEntries(kRampEntries);
   ConnectWithHighVoltage();
@@ -217,7 +222,7 @@ TEST_F(TracerTest, AfterASweepTheDisplayShowsTheCurvesKeyCursorsAndReadouts) {
   for (int64_t font = 1; font <= 24; ++font) plat::FreeFont(font);
 }
 
-TEST_F(TracerTest, RemoteHaltEndsTheRunUnsaved) {
+TEST_P(DrivenTracerTest, RemoteHaltEndsTheRunUnsaved) {
   StartSim();
   peer_->SetRampEntries(200);
   ConnectWithHighVoltage();
@@ -238,7 +243,7 @@ TEST_F(TracerTest, RemoteHaltEndsTheRunUnsaved) {
   EXPECT_TRUE(peer_->HvOn());  // a remote halt leaves the high voltage on
 }
 
-TEST_F(TracerTest, ManualHaltStopsTheSweepAndTheHighVoltage) {
+TEST_P(DrivenTracerTest, ManualHaltStopsTheSweepAndTheHighVoltage) {
   StartSim();
   peer_->SetRampEntries(200);
   ConnectWithHighVoltage();

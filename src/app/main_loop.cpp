@@ -105,20 +105,15 @@ struct ShownFrame {
 };
 ShownFrame gShown;   // main thread
 
-// Copies the composed display to the screen in one draw and one flip. Without a
-// composed display there is no new frame, nor when the screen already shows this one:
-// the screen keeps showing the last frame (a flip would bring back an earlier frame
-// from the back buffer, and each costs a repaint of the whole window).
+// Shows the composed display on the screen straight from its pixels: the screen
+// repaints only what the composition painted since the last show. Without a composed
+// display there is no new frame, nor when the screen already shows this one.
 void ShowDisplay() {
   if (ScreenOpenFlag != 1) return;
   if (!plat::ImageExists(kMainDisplayImage)) return;
   const ShownFrame frame{plat::ImageGeneration(kMainDisplayImage), plat::ScreenGeneration()};
   if (frame.image == gShown.image && frame.screen == gShown.screen) return;
-  if (plat::StartDrawing(plat::ScreenTarget())) {
-    plat::DrawImage(kMainDisplayImage, 0, 0);
-    plat::StopDrawing();
-  }
-  plat::FlipScreen();
+  plat::ShowImageOnScreen(kMainDisplayImage);
   gShown = frame;
 }
 

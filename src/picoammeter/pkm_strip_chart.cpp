@@ -122,9 +122,11 @@ PkmWindow PKM_StripWindow(int64_t n, int64_t length, int64_t selection) {
 }
 
 int64_t PKM_DrawMainGraph() {
-  for (int64_t t = 0; t < kPlottedTraces; ++t) ALL_SetTracePointCount(t, 0);
+  // Every trace's count is set once per redraw (not emptied first and filled again), so
+  // that the same samples leave the trace store, and the traces drawn from it, as they were.
   const int64_t n = std::min<int64_t>(SessionSampleCount, kPkmRecordMax);
   if (n < 1) {
+    for (int64_t t = 0; t < kPlottedTraces; ++t) ALL_SetTracePointCount(t, 0);
     GraphXMin = 0;
     GraphXMax = 1;
     GraphYMin = -1;

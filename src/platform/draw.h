@@ -45,6 +45,20 @@ void BeginFingerprint(int64_t image, bool dry);
 // Ends the fingerprint (and every pass on its image); returns the digest, 0 when none
 // was begun.
 uint64_t EndFingerprint();
+// Each operation of a fingerprint is also summed up per tile of 32 x 32 pixels (the
+// tiles its bounds touch). After a dry fingerprint of the image, begins a real one that
+// paints only the tiles whose drawing differs from the one the image was last painted
+// with in a real fingerprint, clipped to them; the caller then draws the frame again.
+// False, beginning nothing, when that is not known (the image was drawn on since, made
+// at another size, replaced...) or more than largestShare (0..1) of the tiles changed:
+// paint in full then.
+bool BeginDamagedRepaint(int64_t image, double largestShare);
+// After EndFingerprint of such a repaint: false when the drawing differed from the dry
+// one in a tile left alone (state that moved between the two): paint in full then.
+bool DamagedRepaintHeld();
+// The share (0..1) of tiles the last real fingerprint drew otherwise than the frame
+// the image held before it; 1 when that frame's tiles were not known.
+double ChangedTileShare();
 
 // --- fonts
 enum FontFlag : unsigned { kFontBold = 1u << 0, kFontProof = 1u << 1, kFontItalic = 1u << 2 };
@@ -66,6 +80,11 @@ bool ScreenOpen();
 // 0 while none is open.
 uint64_t ScreenGeneration();
 void FlipScreen();
+// Shows an image on the screen from its own pixels, without copying it to the buffers:
+// the screen repaints what was painted on the image since the last show (only the
+// tiles a damaged repaint drew), or all of it when that is not known. The screen
+// follows the image until the next FlipScreen. Nothing without an open screen.
+void ShowImageOnScreen(int64_t image);
 int ScreenWidth();
 int ScreenHeight();
 // Mouse position relative to the window's inner area; -1 (both) when outside it, or

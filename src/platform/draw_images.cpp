@@ -37,7 +37,10 @@ int64_t StoreImage(int64_t number, QImage image) {
     return 0;   // 0 is the failure value, so no image can have it
   }
   // A dry fingerprint leaves its image as it is.
-  if (FingerprintingNumber(number) && DryFingerprint()) return FindImage(number) ? number : 0;
+  if (FingerprintingNumber(number)) {
+    MarkUntracked();
+    if (DryFingerprint()) return FindImage(number) ? number : 0;
+  }
   ForgetDrawnTexts(number);
   auto it = gImages.find(number);
   if (it != gImages.end()) {
@@ -102,14 +105,16 @@ int64_t CreateImage(int64_t number, int width, int height, int depth, int64_t co
   const QImage::Format format = depth == 32 ? QImage::Format_ARGB32 : QImage::Format_RGB32;
   if (drawdetail::FingerprintingNumber(number)) {
     drawdetail::FoldInts({kOpCreate, width, height, depth, colour});
+    drawdetail::NoteImageSize(width, height);
+    drawdetail::MarkWholeImage();   // the fill reaches every tile
     if (drawdetail::DryFingerprint()) return FindImage(number) ? number : 0;
   }
   // The display image is made anew for every frame at the same size: its pixels are
-  // reused rather than allocated (and faulted in) again.
+  // reused rather than allocated (and faulted in) again; a repaint fills only its tiles.
   if (QImage* old = FindImage(number);
       old && old->width() == width && old->height() == height && old->format() == format) {
     drawdetail::EndPassesOn(old);
-    old->fill(drawdetail::OpaqueColour(colour));
+    drawdetail::FillRepainted(old, drawdetail::OpaqueColour(colour));
     drawdetail::TouchImage(old);
     return number;
   }
@@ -147,6 +152,7 @@ int64_t GrabImage(int64_t source, int64_t number, int x, int y, int width, int h
 void FreeImage(int64_t image) {
   if (drawdetail::FingerprintingNumber(image)) {
     drawdetail::FoldInts({kOpFree});
+    drawdetail::MarkUntracked();
     if (drawdetail::DryFingerprint()) return;
   }
   auto it = drawdetail::gImages.find(image);

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QList>
 #include <QRect>
+#include <QRegion>
 
 #include <cstddef>
 #include <cstdint>
@@ -147,6 +148,40 @@ void Fold(uint64_t value);
 void FoldInts(std::initializer_list<int64_t> values);
 void FoldReal(double value);
 void FoldText(std::string_view text);
+
+// --- tiles of the fingerprinted image (draw_fingerprint.cpp). Every drawing operation
+// on it folds its words, then marks the tiles its bounds may paint: the words folded
+// since the last mark go into the digest of each tile the rectangle touches.
+constexpr int kTileSize = 32;
+// Marks the rectangle (right and bottom exclusive; conservative: every pixel the
+// operation can paint lies inside). Returns whether the operation is to be painted:
+// false in a repaint of some tiles when it touches none of them.
+bool MarkOperation(int64_t left, int64_t top, int64_t right, int64_t bottom);
+void MarkWholeImage();
+// Something was done to the image that its tiles do not tell (replaced, freed, its
+// pixels read in a repaint): the next frame is painted in full.
+void MarkUntracked();
+// The image is made anew at this size: a size other than the tiles' is untracked.
+void NoteImageSize(int width, int height);
+// True while a repaint of some tiles draws on the image; what is drawn on it must
+// stay inside them (the painters of its passes are clipped to RepaintRegion).
+bool RepaintingImage(const QImage* image);
+const QRegion& RepaintRegion();
+// Outside a repaint true; in one, whether the pixel, or every pixel of the rectangle,
+// lies in a repainted tile.
+bool PixelRepainted(int x, int y);
+bool WhollyRepainted(int64_t left, int64_t top, int64_t right, int64_t bottom);
+// The parts of the area inside repainted tiles (the area itself outside a repaint).
+// The reference holds until the next call.
+const std::vector<QRect>& RepaintedPieces(const QRect& area);
+// The entries of a coverage (of an image `width` pixels wide) in repainted tiles.
+void KeepRepaintedCoverage(const StrokeCoverage& in, int width, StrokeCoverage* out);
+// Fills the image, or in a repaint its repainted tiles, with the colour.
+void FillRepainted(QImage* image, const QColor& colour);
+// The region of the image painted since it was last taken, and the image's generation
+// taken as shown. *whole is set when that region is not known (another image, or the
+// pixels changed outside fingerprinted passes): show all of it then.
+QRegion TakeUnshownRegion(int64_t image, bool* whole);
 
 // --- image files (draw_codecs.cpp). Pure: bytes in, pixels out; a null image when the
 // bytes are not a readable image of the kind. Results are Format_RGB32 or, when the

@@ -30,7 +30,10 @@ struct RasterPass {
   int64_t font = 0;
   bool record = false;                  // folded into the running fingerprint
   bool dry = false;                     // recorded only: nothing is painted
+  bool partial = false;                 // a repaint of some tiles: paint only inside them
   int64_t number = 0;                   // the image's number, 0 for the screen
+  uint64_t state = 0;                   // mode and font, folded with each operation
+  int lineHeight = -1;                  // of the pass's font; -1 until measured
 };
 
 // Operation codes folded into fingerprints.
@@ -40,6 +43,19 @@ enum : int64_t {
 };
 
 RasterPass gPass;   // the one raster pass; main thread
+
+// Folds the pass's mode and font and marks the tiles of an operation's bounds (right
+// and bottom exclusive); false when a repaint leaves the operation out. Only while the
+// pass is recorded.
+bool Mark(int64_t left, int64_t top, int64_t right, int64_t bottom) {
+  drawdetail::Fold(gPass.state);
+  return drawdetail::MarkOperation(left, top, right, bottom);
+}
+
+void NoteState() {
+  gPass.state = (static_cast<uint64_t>(gPass.mode) << 56) ^ static_cast<uint64_t>(gPass.font) ^
+                (drawdetail::FontGeneration(gPass.font) << 20);
+}
 
 // Painters open on images, so that a second pass on the same image shares one.
 std::vector<std::pair<const QImage*, std::weak_ptr<QPainter>>> gPainters;
@@ -99,6 +115,8 @@ std::shared_ptr<QPainter> PainterFor(QImage* image) {
   }
   auto painter = std::make_shared<QPainter>();
   if (!painter->begin(image)) return nullptr;
+  // A repaint of some tiles paints nothing outside them.
+  if (RepaintingImage(image)) painter->setClipRegion(RepaintRegion());
   gPainters.emplace_back(image, painter);
   return painter;
 }
@@ -142,6 +160,9 @@ bool StartDrawing(DrawTarget target) {
   gPass.record = record;
   gPass.dry = dry;
   gPass.number = target.kind == DrawTarget::kImage ? target.image : 0;
+  gPass.partial = record && !dry && drawdetail::RepaintingImage(image);
+  gPass.lineHeight = -1;
+  NoteState();
   if (record) drawdetail::FoldInts({kOpStart});
   return true;
 }
@@ -155,11 +176,14 @@ bool DrawingStarted() { return gPass.open; }
 
 void SetDrawingMode(DrawMode mode) {
   gPass.mode = mode;
+  NoteState();
   if (gPass.record) drawdetail::FoldInts({kOpMode, mode});
 }
 
 void SetDrawingFont(int64_t font) {
   gPass.font = font;
+  gPass.lineHeight = -1;
+  NoteState();
   if (gPass.record) {
     drawdetail::FoldInts({kOpFont, font, static_cast<int64_t>(drawdetail::FontGeneration(font))});
   }
@@ -177,17 +201,47 @@ void FillBox(QPainter* p, int x, int y, int width, int height, int64_t colour) {
   if (!area.isEmpty()) p->fillRect(area, PassColour(colour));
 }
 
+// FillBox, in a repaint only inside the repainted tiles.
+void FillClipped(QPainter* p, int x, int y, int width, int height, int64_t colour) {
+  if (!gPass.partial) {
+    FillBox(p, x, y, width, height, colour);
+    return;
+  }
+  int64_t left = x, top = y, w = width, h = height;
+  if (w < 0) left += w, w = -w;
+  if (h < 0) top += h, h = -h;
+  const QRect area = drawdetail::ClipRect(left, top, w, h, gPass.image->rect());
+  for (const QRect& piece : drawdetail::RepaintedPieces(area)) {
+    FillBox(p, piece.x(), piece.y(), piece.width(), piece.height(), colour);
+  }
+}
+
+// The line height of the pass's font, measured once per font.
+int PassLineHeight() {
+  if (gPass.lineHeight < 0) gPass.lineHeight = QFontMetrics(PassFont()).height();
+  return gPass.lineHeight;
+}
+
 }  // namespace
 
 void Box(int x, int y, int width, int height, int64_t colour) {
-  if (gPass.record) drawdetail::FoldInts({kOpBox, x, y, width, height, colour});
+  if (gPass.record) {
+    drawdetail::FoldInts({kOpBox, x, y, width, height, colour});
+    const int64_t left = std::min<int64_t>(x, int64_t{x} + width), top = std::min<int64_t>(y, int64_t{y} + height);
+    if (!Mark(left, top, left + std::llabs(width), top + std::llabs(height))) return;
+  }
   QPainter* p = FillPainter();
   if (!p) return;
-  FillBox(p, x, y, width, height, colour);
+  FillClipped(p, x, y, width, height, colour);
 }
 
 void Line(int x1, int y1, int x2, int y2, int64_t colour) {
-  if (gPass.record) drawdetail::FoldInts({kOpLine, x1, y1, x2, y2, colour});
+  if (gPass.record) {
+    drawdetail::FoldInts({kOpLine, x1, y1, x2, y2, colour});
+    if (!Mark(std::min(x1, x2), std::min(y1, y2), int64_t{std::max(x1, x2)} + 1, int64_t{std::max(y1, y2)} + 1)) {
+      return;
+    }
+  }
   QPainter* p = FillPainter();
   if (!p) return;
   if (x1 == x2 || y1 == y2) {
@@ -196,7 +250,7 @@ void Line(int x1, int y1, int x2, int y2, int64_t colour) {
     const auto length = [](int a, int b) {
       return static_cast<int>(std::min<int64_t>(std::llabs(int64_t{b} - a) + 1, INT32_MAX));
     };
-    FillBox(p, std::min(x1, x2), std::min(y1, y2), length(x1, x2), length(y1, y2), colour);
+    FillClipped(p, std::min(x1, x2), std::min(y1, y2), length(x1, x2), length(y1, y2), colour);
     return;
   }
   // A cosmetic (0-width) pen without anti-aliasing sets one pixel per step, both end
@@ -206,7 +260,11 @@ void Line(int x1, int y1, int x2, int y2, int64_t colour) {
 }
 
 void Circle(int x, int y, int radius, int64_t colour) {
-  if (gPass.record) drawdetail::FoldInts({kOpCircle, x, y, radius, colour});
+  if (gPass.record) {
+    drawdetail::FoldInts({kOpCircle, x, y, radius, colour});
+    const int64_t r = std::max(radius, 0);
+    if (!Mark(x - r, y - r, x + r + 1, y + r + 1)) return;
+  }
   QPainter* p = FillPainter();
   if (!p || radius < 0) return;
   // Row by row: the pixels whose centres lie within radius + 1/2 of the centre,
@@ -245,6 +303,9 @@ int DrawText(int x, int y, std::string_view text, int64_t colour, int64_t backgr
   if (gPass.record) {
     drawdetail::FoldInts({kOpText, x, y, colour, background});
     drawdetail::FoldText(text);
+    // The box, and room for glyphs that reach past their advance or the line.
+    const int64_t h = PassLineHeight();
+    if (!Mark(x - h, y - h / 2 - 1, int64_t{x} + width + h, y + h + h / 2 + 1)) return x + width;
   }
   QPainter* p = BlendPainter();
   if (!p) return x + width;
@@ -270,6 +331,11 @@ void DrawTurnedText(int x, int y, std::string_view text, int64_t colour, double 
   if (gPass.record) {
     drawdetail::FoldInts({kOpRotatedText, x, y, colour, degrees > 0 ? 1 : 0});
     drawdetail::FoldText(text);
+    if (ApplicationReady()) {
+      // The turned box of either turn, with room for the glyphs, about the anchor.
+      const int64_t w = drawdetail::TextAdvance(PassFontNumber(), text), h = PassLineHeight();
+      if (!Mark(x - 2 * h, y - w - h, x + 2 * h + 1, y + w + h + 1)) return;
+    }
   }
   QPainter* p = BlendPainter();
   if (!p || !ApplicationReady()) return;
@@ -309,6 +375,8 @@ void DrawImage(int64_t image, int x, int y) {
   if (gPass.record) {
     drawdetail::FoldInts({kOpImage, image, static_cast<int64_t>(drawdetail::GenerationOf(source)),
                           x, y});
+    const int64_t w = source ? source->width() : 0, h = source ? source->height() : 0;
+    if (!Mark(x, y, x + w, y + h)) return;
   }
   QPainter* p = BlendPainter();
   if (!p || !source) return;
@@ -322,6 +390,7 @@ void DrawImageScaled(int64_t image, int x, int y, int width, int height) {
     drawdetail::FoldInts({kOpImageScaled, image,
                           static_cast<int64_t>(drawdetail::GenerationOf(source)), x, y, width,
                           height});
+    if (!Mark(x, y, int64_t{x} + std::max(width, 0), int64_t{y} + std::max(height, 0))) return;
   }
   QPainter* p = BlendPainter();
   if (!p || !source || width <= 0 || height <= 0) return;
@@ -337,11 +406,17 @@ void DrawImageScaled(int64_t image, int x, int y, int width, int height) {
 
 int64_t Point(int x, int y) {
   if (!gPass.open || !gPass.image->rect().contains(x, y)) return 0;
+  // A repaint keeps the last frame in the tiles it leaves alone, not the pixels a full
+  // frame would have there at this point.
+  if (gPass.partial && !drawdetail::PixelRepainted(x, y)) drawdetail::MarkUntracked();
   return drawdetail::BgrOf(reinterpret_cast<const QRgb*>(gPass.image->constScanLine(y))[x]);
 }
 
 void Plot(int x, int y, int64_t colour) {
-  if (gPass.record) drawdetail::FoldInts({kOpPlot, x, y, colour});
+  if (gPass.record) {
+    drawdetail::FoldInts({kOpPlot, x, y, colour});
+    if (!Mark(x, y, int64_t{x} + 1, int64_t{y} + 1)) return;
+  }
   if (!gPass.open || gPass.dry || !gPass.image->rect().contains(x, y)) return;
   QRgb& pixel = reinterpret_cast<QRgb*>(gPass.image->scanLine(y))[x];
   const QColor c = PassColour(colour);

@@ -1,11 +1,15 @@
 // The windowed drawing screen: a child widget on a window's inner area that shows the
 // front buffer, with a back buffer that drawing passes paint and FlipScreen copies to
-// the front. Also the mouse position of a window.
+// the front, or that shows a numbered image straight from its pixels. Also the mouse
+// position of a window.
+#include <QBackingStore>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QWindow>
 
 #include <cstring>
 
@@ -17,8 +21,8 @@ namespace plat {
 
 namespace {
 
-// Paints the front buffer and reports the left button's presses to its window as the
-// window's own (raw mouse messages at window positions).
+// Paints the front buffer, or the image it follows, and reports the left button's
+// presses to its window as the window's own (raw mouse messages at window positions).
 class ScreenWidget : public QWidget {
  public:
   ScreenWidget(uidetail::WindowWidget* window, const QImage* front)
@@ -31,9 +35,22 @@ class ScreenWidget : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override {
     QPainter p(this);
-    const QRect area = event->rect();
-    p.drawImage(area.topLeft(), *front_, area);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    const QImage* shown = image_ != 0 ? drawdetail::FindImage(image_) : front_;
+    for (const QRect& area : event->region()) {
+      const QRect inside = shown ? area.intersected(shown->rect()) : QRect();
+      if (!inside.isEmpty()) p.drawImage(inside.topLeft(), *shown, inside);
+      // Beyond an image smaller than the screen: black, as a new screen.
+      for (const QRect& rest : QRegion(area).subtracted(inside)) p.fillRect(rest, Qt::black);
+    }
   }
+
+ public:
+  // The image shown from its own pixels; 0 for the front buffer.
+  void Follow(int64_t image) { image_ = image; }
+  int64_t Following() const { return image_; }
+
+ protected:
   void mousePressEvent(QMouseEvent* event) override { Report(event, kEventLeftButtonDown); }
   void mouseReleaseEvent(QMouseEvent* event) override { Report(event, kEventLeftButtonUp); }
   // Qt sends this in place of the second press.
@@ -51,6 +68,7 @@ class ScreenWidget : public QWidget {
 
   int64_t window_;
   const QImage* front_;   // owned by the screen's state, which outlives the widget
+  int64_t image_ = 0;
 };
 
 struct Screen {
@@ -120,7 +138,21 @@ void FlipScreen() {
   } else {
     gScreen.front.swap(gScreen.back);   // the back now holds an earlier frame
   }
+  gScreen.widget->Follow(0);
   gScreen.widget->update();
+}
+
+void ShowImageOnScreen(int64_t image) {
+  if (!ScreenOpen()) return;
+  bool whole = false;
+  const QRegion region = drawdetail::TakeUnshownRegion(image, &whole);
+  if (gScreen.widget->Following() != image) whole = true;
+  gScreen.widget->Follow(image);
+  if (whole) {
+    gScreen.widget->update();
+  } else if (!region.isEmpty()) {
+    gScreen.widget->update(region);
+  }
 }
 
 DrawTarget ScreenTarget() { return DrawTarget{DrawTarget::kScreen, 0}; }
@@ -163,6 +195,21 @@ void MoveMouseForTest(int64_t window, int x, int y) {
 
 int64_t GrabShownScreenForTest(int64_t number) {
   if (!ScreenOpen()) return 0;
+  // What the window's backing store holds once the pending repaints are done: the
+  // pixels a partly repainted screen really shows. A window that is not exposed has
+  // none; the widget is rendered anew then.
+  QWidget* top = gScreen.widget->window();
+  QCoreApplication::sendPostedEvents(top, QEvent::UpdateRequest);
+  QBackingStore* store = top->backingStore();
+  QPaintDevice* device = store ? store->paintDevice() : nullptr;
+  if (top->windowHandle() && top->windowHandle()->isExposed() && device &&
+      device->devType() == QInternal::Image) {
+    const QImage* pixels = static_cast<const QImage*>(device);
+    const QRect area(gScreen.widget->mapTo(top, QPoint(0, 0)), gScreen.widget->size());
+    if (pixels->rect().contains(area) && pixels->devicePixelRatio() == 1.0) {
+      return drawdetail::StoreImage(number, pixels->copy(area).convertToFormat(QImage::Format_RGB32));
+    }
+  }
   return drawdetail::StoreImage(number,
                                 gScreen.widget->grab().toImage().convertToFormat(QImage::Format_RGB32));
 }

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace plat {
 
@@ -17,5 +18,9 @@ int64_t GrabShownScreenForTest(int64_t number);
 void SetShapedTextCacheForTest(bool on);
 // The number of shaped texts kept.
 size_t ShapedTextCountForTest();
+// The number of repaints of some tiles (BeginDamagedRepaint) that held, so far.
+uint64_t DamagedRepaintsForTest();
+// The tile digests of the last dry fingerprint, row by row.
+std::vector<uint64_t> DryTileDigestsForTest();
 
 }  // namespace plat

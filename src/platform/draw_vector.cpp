@@ -6,6 +6,9 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -27,6 +30,41 @@ struct Circle {
   double x, y, radius;
 };
 
+// The pixels a path may paint: its points' bounding box, grown by what a stroke or the
+// anti-aliasing adds; unbounded when a point is not finite.
+struct Bounds {
+  double left = std::numeric_limits<double>::infinity(), top = left;
+  double right = -left, bottom = -left;
+  bool unbounded = false;
+
+  void Add(double x, double y, double reach) {
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(reach)) {
+      unbounded = true;
+      return;
+    }
+    left = std::min(left, x - reach), right = std::max(right, x + reach);
+    top = std::min(top, y - reach), bottom = std::max(bottom, y + reach);
+  }
+  void Add(const Bounds& other, double grow) {
+    if (other.unbounded) unbounded = true;
+    if (other.left > other.right) return;
+    left = std::min(left, other.left - grow), right = std::max(right, other.right + grow);
+    top = std::min(top, other.top - grow), bottom = std::max(bottom, other.bottom + grow);
+  }
+};
+
+// Whole pixels around bounds, with a pixel more for the anti-aliasing.
+struct PixelBox {
+  int64_t left = 0, top = 0, right = 0, bottom = 0;
+};
+PixelBox PixelsOf(const Bounds& b, int64_t imageWidth, int64_t imageHeight) {
+  if (b.unbounded) return PixelBox{0, 0, imageWidth, imageHeight};
+  if (b.left > b.right) return PixelBox{};
+  const auto clamp = [](double v) { return static_cast<int64_t>(std::clamp(v, -1e9, 1e9)); };
+  return PixelBox{clamp(std::floor(b.left)) - 1, clamp(std::floor(b.top)) - 1, clamp(std::ceil(b.right)) + 2,
+                  clamp(std::ceil(b.bottom)) + 2};
+}
+
 // One stroke or fill of a layer: the fast stroker's coverage, or (qt) the path that
 // Qt strokes with the pen or fills when the layer is drawn.
 struct LayerStroke {
@@ -45,6 +83,7 @@ struct Layer {
   int width = 0, height = 0;
   uint64_t generation = 0;
   size_t used = 0;
+  Bounds bounds;   // of the strokes used
   std::vector<LayerStroke> strokes;
 };
 
@@ -62,6 +101,10 @@ struct VectorPass {
   bool figureClosed = false;   // the last figure was closed: a line starts a new one
   std::vector<Circle> circles;
   QColor colour{0, 0, 0, 255};
+  int64_t colourWord = 0xFF000000;     // the colour as set, folded with each stroke and fill
+  Bounds bounds;                       // of the path's points, kept in dry passes too
+  bool started = false;                // the path has a point (a line from none starts at 0, 0)
+  bool partial = false;                // a repaint of some tiles: paint only inside them
   bool record = false;                 // folded into the running fingerprint
   bool dry = false;                    // recorded only: no path is built, nothing painted
 };
@@ -107,6 +150,7 @@ bool StartVectorDrawing(DrawTarget target) {
   gVector.painter = std::move(painter);
   gVector.record = record;
   gVector.dry = dry;
+  gVector.partial = record && !dry && drawdetail::RepaintingImage(image);
   if (record) drawdetail::FoldInts({kOpVectorStart});
   return true;
 }
@@ -129,6 +173,7 @@ int64_t StartLayerDrawing(int64_t layer, int width, int height) {
   l.height = height;
   l.generation = ++gLayerGenerations;
   l.used = 0;
+  l.bounds = Bounds{};
   gVector.open = true;
   gVector.layer = layer;
   return layer;
@@ -174,6 +219,7 @@ void RecordInLayer(bool fill, double width, StrokeStyle style) {
               !drawdetail::CoverStraightFigures(layer.width, layer.height, gVector.figures, width,
                                                 style, &stroke.coverage);
   stroke.fill = fill;
+  layer.bounds.Add(gVector.bounds, fill ? 0.0 : width / 2);
   stroke.path = stroke.qt ? QtPath() : QPainterPath();
   stroke.pen = stroke.qt && !fill ? PenFor(width, style) : QPen();
   if (stroke.qt) {
@@ -187,6 +233,40 @@ void ClearPath() {
   gVector.figures.clear();
   gVector.circles.clear();
   gVector.figureClosed = false;
+  gVector.bounds = Bounds{};
+  gVector.started = false;
+}
+
+// Folds the colour and marks the tiles a stroke (or fill, width 0) of the path may
+// paint; false when a repaint leaves it out. The path is cleared then.
+bool MarkPath(double width) {
+  drawdetail::FoldInts({gVector.colourWord});
+  Bounds reach;
+  reach.Add(gVector.bounds, width / 2);
+  const PixelBox box = PixelsOf(reach, gVector.image->width(), gVector.image->height());
+  if (drawdetail::MarkOperation(box.left, box.top, box.right, box.bottom)) return true;
+  ClearPath();
+  return false;
+}
+
+// Strokes straight figures with the fast stroker, in a repaint of some tiles only
+// inside them; false, painting nothing, where the fast stroker does not draw.
+bool StrokeStraight(double width, StrokeStyle style) {
+  QImage* image = gVector.image;
+  Bounds reach;
+  reach.Add(gVector.bounds, width / 2);
+  const PixelBox box = PixelsOf(reach, image->width(), image->height());
+  if (!gVector.partial || drawdetail::WhollyRepainted(box.left, box.top, box.right, box.bottom)) {
+    return drawdetail::StrokeStraightFigures(image, gVector.figures, gVector.colour, width, style);
+  }
+  if (image->format() != QImage::Format_RGB32) return false;
+  drawdetail::StrokeCoverage all, kept;
+  if (!drawdetail::CoverStraightFigures(image->width(), image->height(), gVector.figures, width, style, &all)) {
+    return false;
+  }
+  drawdetail::KeepRepaintedCoverage(all, image->width(), &kept);
+  drawdetail::BlendCoverage(image, kept, gVector.colour);
+  return true;
 }
 
 // Folds an operation of the open vector pass; true when the pass is dry (then the
@@ -201,6 +281,8 @@ bool FoldVector(int64_t op, std::initializer_list<double> values) {
 }  // namespace
 
 void MovePathCursor(double x, double y) {
+  gVector.bounds.Add(x, y, 0);
+  gVector.started = true;
   if (FoldVector(kOpMove, {x, y})) return;
   if (!gVector.open) return;
   gVector.figures.push_back({{x, y}});
@@ -208,6 +290,9 @@ void MovePathCursor(double x, double y) {
 }
 
 void AddPathLine(double x, double y) {
+  if (!gVector.started) gVector.bounds.Add(0, 0, 0);
+  gVector.bounds.Add(x, y, 0);
+  gVector.started = true;
   if (FoldVector(kOpLineTo, {x, y})) return;
   if (!gVector.open) return;
   if (gVector.figures.empty()) {
@@ -222,6 +307,7 @@ void AddPathLine(double x, double y) {
 }
 
 void AddPathCircle(double x, double y, double radius) {
+  if (radius > 0 || !std::isfinite(radius)) gVector.bounds.Add(x, y, radius);
   if (FoldVector(kOpCircle, {x, y, radius})) return;
   if (gVector.open && radius > 0) gVector.circles.push_back({x, y, radius});
 }
@@ -238,10 +324,15 @@ void ClosePath() {
 void SetVectorSourceColour(int64_t abgr) {
   FoldVector(kOpColour, {static_cast<double>(abgr)});
   gVector.colour = drawdetail::AlphaColour(abgr);
+  gVector.colourWord = abgr;
 }
 
 void StrokePath(double width, StrokeStyle style) {
-  if (FoldVector(kOpStroke, {width, static_cast<double>(style)})) return;
+  const bool dry = FoldVector(kOpStroke, {width, static_cast<double>(style)});
+  if (gVector.record && (!MarkPath(std::max(width, 0.0)) || dry)) {
+    ClearPath();
+    return;
+  }
   if (gVector.open && gVector.layer != 0) {
     if (width > 0) RecordInLayer(false, width, style);
     ClearPath();
@@ -249,16 +340,18 @@ void StrokePath(double width, StrokeStyle style) {
   }
   QPainter* p = VectorPainter();
   if (!p) return;
-  if (width > 0 && (!gVector.circles.empty() ||
-                    !drawdetail::StrokeStraightFigures(gVector.image, gVector.figures,
-                                                       gVector.colour, width, style))) {
+  if (width > 0 && (!gVector.circles.empty() || !StrokeStraight(width, style))) {
     p->strokePath(QtPath(), PenFor(width, style));
   }
   ClearPath();
 }
 
 void FillPath() {
-  if (FoldVector(kOpFill, {})) return;
+  const bool dry = FoldVector(kOpFill, {});
+  if (gVector.record && (!MarkPath(0) || dry)) {
+    ClearPath();
+    return;
+  }
   if (gVector.open && gVector.layer != 0) {
     RecordInLayer(true, 0, kStrokeSolid);
     ClearPath();
@@ -276,16 +369,26 @@ bool DrawLayer(int64_t layer, DrawTarget target) {
   if (!image || it == gLayers.end() || image->format() != QImage::Format_RGB32) return false;
   const Layer& l = it->second;
   if (image->width() != l.width || image->height() != l.height) return false;
+  bool wholly = true;   // every pixel it may paint is to be painted
   if (drawdetail::Fingerprinting(image)) {
     drawdetail::FoldInts({kOpLayer, layer, static_cast<int64_t>(l.generation)});
+    const PixelBox box = PixelsOf(l.bounds, l.width, l.height);
+    if (!drawdetail::MarkOperation(box.left, box.top, box.right, box.bottom)) return true;
     if (drawdetail::DryFingerprint()) return true;
+    wholly = drawdetail::WhollyRepainted(box.left, box.top, box.right, box.bottom);
   }
   drawdetail::TouchImage(image);
+  drawdetail::StrokeCoverage kept;   // a stroke's coverage inside the repainted tiles
   std::shared_ptr<QPainter> painter;   // made for the first stroke Qt paints
   for (size_t i = 0; i < l.used; ++i) {
     const LayerStroke& stroke = l.strokes[i];
     if (!stroke.qt) {
-      drawdetail::BlendCoverage(image, stroke.coverage, stroke.colour);
+      if (wholly) {
+        drawdetail::BlendCoverage(image, stroke.coverage, stroke.colour);
+      } else {
+        drawdetail::KeepRepaintedCoverage(stroke.coverage, l.width, &kept);
+        drawdetail::BlendCoverage(image, kept, stroke.colour);
+      }
       continue;
     }
     if (!painter && !(painter = drawdetail::PainterFor(image))) return false;

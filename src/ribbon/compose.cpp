@@ -24,12 +24,16 @@ struct ComposedFrame {
   bool valid = false;
   uint64_t digest = 0;
   uint64_t generation = 0;
-  int changedInARow = 0;   // compositions in a row that found the picture changed
+  int wideInARow = 0;   // compositions in a row that changed most of the picture
 };
 
-// A display that changed at this many compositions in a row (data streaming in) is
-// taken to change again: it is painted at once, without drawing it dry first.
-constexpr int kStreamingFrames = 2;
+// A frame that changed in at most this share of its tiles is painted in those tiles
+// only; beyond it painting them one by one gains too little over the whole frame.
+constexpr double kLargestRepaintShare = 0.75;
+// A display that changed most of its picture at this many compositions in a row (all
+// its traces streaming in) is taken to do so again: it is painted in full at once,
+// without drawing it dry first, until a frame changes less.
+constexpr int kWideChangeFrames = 2;
 
 ComposedFrame gLastFrame;   // main thread
 
@@ -214,29 +218,44 @@ int64_t ALL_ComposeMainDisplay() {
   gChangeDue = kNothingDue;
   gSettled.settled = false;
   const bool kept = gLastFrame.valid && plat::ImageGeneration(kMainDisplayImage) == gLastFrame.generation;
-  // A frame that would come out exactly as the one image 43 still holds is only
-  // traced, not painted: the drawers run as always (so the hit areas are made anew and
-  // every state they keep moves on), but their drawing is only summed up and compared.
-  // While the picture changes at every frame that trace would be lost work.
-  if (kept && gLastFrame.changedInARow < kStreamingFrames) {
+  // Over a frame image 43 still holds, the frame is first only traced, not painted: the
+  // drawers run as always (so the hit areas are made anew and every state they keep
+  // moves on), but their drawing is only summed up, as a whole and per tile, and
+  // compared. An unchanged frame ends there; a changed one is drawn again painting only
+  // the tiles whose drawing changed.
+  if (kept && gLastFrame.wideInARow < kWideChangeFrames) {
     plat::BeginFingerprint(kMainDisplayImage, true);
     const bool made = ComposeFrame();
     const uint64_t digest = plat::EndFingerprint();
     gNextChange = gChangeDue;
     if (made && digest == gLastFrame.digest) {
-      gLastFrame.changedInARow = 0;
       gSettled = Settled{true, CurrentInputs()};
       return 0;
     }
     gChangeDue = kNothingDue;
+    if (made && plat::BeginDamagedRepaint(kMainDisplayImage, kLargestRepaintShare)) {
+      const bool repainted = ComposeFrame();
+      const uint64_t painted = plat::EndFingerprint();
+      if (repainted && plat::DamagedRepaintHeld()) {
+        const bool same = painted == gLastFrame.digest;
+        gLastFrame = ComposedFrame{true, painted, plat::ImageGeneration(kMainDisplayImage), 0};
+        if (same) gSettled = Settled{true, CurrentInputs()};
+        gNextChange = gChangeDue;
+        return 0;
+      }
+      // The drawing moved on between the two passes: the tiles left alone may be out of
+      // date, so the whole frame is painted.
+      gChangeDue = kNothingDue;
+    }
   }
   plat::BeginFingerprint(kMainDisplayImage, false);
   const bool made = ComposeFrame();
   const uint64_t digest = plat::EndFingerprint();
   // Painted over a picture that was kept: whether it changed shows in the digests.
   const bool same = kept && made && digest == gLastFrame.digest;
-  const int changed = !kept || same ? 0 : std::min(gLastFrame.changedInARow + 1, kStreamingFrames);
-  gLastFrame = ComposedFrame{made, digest, plat::ImageGeneration(kMainDisplayImage), changed};
+  const bool wide = kept && plat::ChangedTileShare() > kLargestRepaintShare;
+  gLastFrame = ComposedFrame{made, digest, plat::ImageGeneration(kMainDisplayImage),
+                             wide ? std::min(gLastFrame.wideInARow + 1, kWideChangeFrames) : 0};
   if (same) gSettled = Settled{true, CurrentInputs()};
   gNextChange = gChangeDue;
   return 0;

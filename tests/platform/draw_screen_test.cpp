@@ -93,6 +93,47 @@ TEST_F(ScreenTest, FramesShowOnlyWhenFlipped) {
   EXPECT_FALSE(plat::StartDrawing(plat::ScreenTarget()));
 }
 
+// A screen that follows an image shows its pixels as they are, black beyond an image
+// smaller than the screen, and nothing of the buffers until the next flip.
+TEST_F(ScreenTest, ShowsAnImageFromItsOwnPixelsUntilTheNextFlip) {
+  ASSERT_EQ(Open(kMain, 320, 200), kMain);
+  ASSERT_TRUE(plat::OpenScreen(kMain, 0, 0, 320, 200));
+  ASSERT_EQ(plat::CreateImage(1, 320, 200, 24, kBlue), 1);
+  ASSERT_EQ(plat::CreateImage(2, 100, 50, 24, kGreen), 2);
+  ShowFrame(1);
+  plat::ShowImageOnScreen(2);
+  EXPECT_EQ(Shown(99, 49), kGreen);
+  EXPECT_EQ(Shown(100, 10), kBlack);
+  EXPECT_EQ(Shown(10, 150), kBlack);
+
+  // Painted in a fingerprint, in full and then in its changed tiles only.
+  const auto paint = [](int64_t colour) {
+    plat::CreateImage(2, 100, 50, 24, kGreen);
+    ASSERT_TRUE(plat::StartDrawing(plat::ImageTarget(2)));
+    plat::Box(70, 40, 5, 5, colour);
+    plat::StopDrawing();
+  };
+  plat::BeginFingerprint(2, false);
+  paint(kRed);
+  plat::EndFingerprint();
+  plat::ShowImageOnScreen(2);
+  EXPECT_EQ(Shown(72, 42), kRed);
+  plat::BeginFingerprint(2, true);
+  paint(kWhite);
+  plat::EndFingerprint();
+  ASSERT_TRUE(plat::BeginDamagedRepaint(2, 1.0));
+  paint(kWhite);
+  plat::EndFingerprint();
+  plat::ShowImageOnScreen(2);
+  EXPECT_EQ(Shown(72, 42), kWhite);
+  EXPECT_EQ(Shown(10, 10), kGreen);
+
+  // A flip shows the front buffer again.
+  ShowFrame(1);
+  EXPECT_EQ(Shown(72, 42), kBlue);
+  EXPECT_EQ(Shown(200, 150), kBlue);
+}
+
 TEST_F(ScreenTest, MinimiseAndRestoreReopenTheScreen) {
   ASSERT_EQ(Open(kMain, 300, 200), kMain);
   ASSERT_EQ(plat::CreateImage(1, 300, 200, 24, kRed), 1);

@@ -34,4 +34,8 @@ struct LinkProfile {
   // nullptr: it is woken after every pass that decoded a good packet. Service thread,
   // CommsMutex held, after the packets of a pass.
   int64_t (*mainLoopDue)(int64_t now);
+  // How long the service thread lets the packets that come next gather before it
+  // reads them, ms (a stop still ends the wait); 0: each is read as it comes.
+  // nullptr: always 0. Service thread, CommsMutex held, at the end of a pass.
+  int64_t (*readGapMs)();
 };

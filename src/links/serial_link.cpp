@@ -231,7 +231,7 @@ int64_t ALL_ReadWaitingPackets(const LinkProfile& profile) {
   return good;
 }
 
-int64_t ALL_ServiceWaitMs(int64_t longestMs) {
+int64_t ALL_ServiceWaitMs(int64_t longestMs, bool packetRest) {
   const int64_t now = plat::ElapsedMs();
   int64_t due = now + longestMs;
   if (status_USB == 1 && gComPortOwnsLink) {
@@ -239,7 +239,7 @@ int64_t ALL_ServiceWaitMs(int64_t longestMs) {
     // A packet begun: the port has input, so the thread would wake at once; it sleeps
     // the time the packet's rest takes on the line instead.
     const int64_t baud = gLinkBaud;
-    if (gMissingBytes > 0 && baud > 0) {
+    if (packetRest && gMissingBytes > 0 && baud > 0) {
       due = std::min(due, now + (gMissingBytes * kBitsPerByte * 1000 + baud - 1) / baud);
     }
   }

@@ -75,9 +75,10 @@ int64_t ALL_ReadWaitingPackets(const LinkProfile& profile);
 
 // How long the service thread may sleep, ms, 1 .. longestMs: until the next poll frame
 // or the watchdog's moment while this port is the open link, and while a packet has
-// begun, the time its rest takes on the line (the port's input would wake it at once).
+// begun, the time its rest takes on the line (the port's input would wake it at once),
+// unless packetRest is false (a reader that lets its input gather anyway).
 // Service thread, under CommsMutex.
-int64_t ALL_ServiceWaitMs(int64_t longestMs);
+int64_t ALL_ServiceWaitMs(int64_t longestMs, bool packetRest = true);
 
 // The watchdog, while this port is the open link: drops the link when no valid packet
 // came for more than 2000 ms, or when the port vanished under a live link (every

@@ -102,9 +102,14 @@ int64_t ALL_EndUsbComService() {
 
 void ALL_UsbComServiceThread() {
   int64_t wait = kServicePassMs;
+  int64_t gap = 0;
   while (ServiceStopFlag == 0) {
-    // Asleep until the port has input, a deadline comes or the thread is told to end.
-    plat::WaitSerialInput(kComPortObject, wait);
+    // Asleep until the port has input, a deadline comes or the thread is told to end;
+    // the first `gap` ms of it the input only gathers.
+    const int64_t quiet = std::min(gap, wait);
+    if (quiet > 0) plat::WaitSerialInput(kComPortObject, quiet, false);
+    if (ServiceStopFlag != 0) return;
+    plat::WaitSerialInput(kComPortObject, wait - quiet);
     if (ServiceStopFlag != 0) return;
     const LinkProfile* profile = ActiveLinkProfile;
     // A family's own input (the power analyser's lines) is read outside the lock; its
@@ -118,7 +123,8 @@ void ALL_UsbComServiceThread() {
     ALL_PollInstrument(kPollIntervalMs);
     ALL_CheckPacketTimeout();
     if (profile != nullptr && profile->packetBytes > 0) handedOver = ALL_ReadWaitingPackets(*profile) > 0;
-    wait = ALL_ServiceWaitMs(kServiceLongestWaitMs);
+    gap = profile != nullptr && profile->readGapMs != nullptr ? profile->readGapMs() : 0;
+    wait = ALL_ServiceWaitMs(kServiceLongestWaitMs, gap == 0);
     if (profile != nullptr && profile->mainLoopDue != nullptr) {
       // The family says when its packets matter to the main loop.
       const int64_t now = plat::ElapsedMs();

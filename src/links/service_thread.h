@@ -4,7 +4,8 @@
 // watchdog and the packet reader, which hands every whole packet waiting to the
 // family's decoder, all as the link profile of the active model's row says; it wakes
 // the main loop when it has handed something over (or, for a profile that says when
-// its packets matter, when that time comes) or the link dropped. Started when a
+// its packets matter, when that time comes) or the link dropped. A profile may let
+// packets gather for a while between passes (the read gap), to read them in batches. Started when a
 // family connects, ended by the orderly stop, a family's disconnect or the watchdog.
 #pragma once
 #include <cstdint>

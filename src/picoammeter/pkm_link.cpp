@@ -30,4 +30,4 @@ void LinkLost(const char* /*reason*/) {
 static_assert(kPkmPacketSize <= kMaxLinkPacketBytes, "PacketBytes holds a whole packet");
 
 const LinkProfile kPkmLinkProfile{"PKM packets", kPkmPacketSize, PKM_CheckStatusPacket, true,
-                                  DecodePacket, nullptr, SwitchOutputOff, LinkLost, false, nullptr};
+                                  DecodePacket, nullptr, SwitchOutputOff, LinkLost, false, nullptr, nullptr};

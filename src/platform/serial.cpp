@@ -300,19 +300,21 @@ void CloseSerialPort(int64_t port) {
   CloseLocked(p);
 }
 
-SerialWait WaitSerialInput(int64_t port, int64_t ms) {
+SerialWait WaitSerialInput(int64_t port, int64_t ms, bool input) {
   if (!ValidObject(port)) return SerialWait::Gone;
   Port& p = Ports()[static_cast<size_t>(port)];
   pollfd fds[2] = {{-1, POLLIN, 0}, {-1, POLLIN, 0}};
+  bool gone = false;
   {
     std::lock_guard<std::mutex> hold(p.lock);
     if (!BellLocked(p)) return SerialWait::Gone;
     fds[0].fd = p.bell[0];
-    if (p.fd >= 0 && !p.gone) fds[1].fd = p.fd;   // a negative descriptor is not polled
+    gone = p.fd < 0 || p.gone;
+    if (!gone && input) fds[1].fd = p.fd;   // a negative descriptor is not polled
   }
   const int timeout = static_cast<int>(std::clamp<int64_t>(ms, 0, 60000));
   const int ready = ::poll(fds, 2, timeout);
-  if (ready <= 0) return fds[1].fd < 0 ? SerialWait::Gone : SerialWait::Timeout;   // EINTR too
+  if (ready <= 0) return gone ? SerialWait::Gone : SerialWait::Timeout;   // EINTR too
   if ((fds[0].revents & POLLIN) != 0) {
     char drain[64];
     while (::read(fds[0].fd, drain, sizeof drain) > 0) {

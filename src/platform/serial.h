@@ -58,9 +58,11 @@ void CloseSerialPort(int64_t port);
 // Sleeps until the object's device has input or hangs up, InterruptSerialWait is
 // called for the object, an open or close of it happens, or ms milliseconds pass. A
 // closed or gone object sleeps until one of the last three. For the thread that reads
-// the port; the port is not locked while it sleeps.
+// the port; the port is not locked while it sleeps. With `input` false the device is
+// not watched: the sleep lets input gather (a reader that takes it in batches) and ends
+// only for the other reasons (never Input).
 enum class SerialWait { Input, Timeout, Interrupted, Gone };
-SerialWait WaitSerialInput(int64_t port, int64_t ms);
+SerialWait WaitSerialInput(int64_t port, int64_t ms, bool input = true);
 // Ends the object's current or next WaitSerialInput early (a thread told to end).
 void InterruptSerialWait(int64_t port);
 

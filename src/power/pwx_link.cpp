@@ -44,7 +44,7 @@ void LinkLost(const char* reason) { PWX70_WriteDisconnectReport(reason); }
 }  // namespace
 
 const LinkProfile kPwxLinkProfile{"PWX70 JSON lines", 0, nullptr, false, nullptr, ReceiveLines,
-                                  SwitchOutputOff, LinkLost, true, nullptr};
+                                  SwitchOutputOff, LinkLost, true, nullptr, nullptr};
 
 int64_t PWX70_ReadSerialJsonLines() {
   if (status_USB != 1) return 0;

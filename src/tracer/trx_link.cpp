@@ -31,4 +31,4 @@ static_assert(kTrxFrameBytes <= kMaxLinkPacketBytes, "PacketBytes holds a whole 
 
 const LinkProfile kTrxLinkProfile{"TRX803 status frames", kTrxFrameBytes, TRX_CheckStatusFrame,
                                   false, DecodePacket, nullptr, SwitchOutputOff, LinkLost, false,
-                                  TRX_MainLoopDue};
+                                  TRX_MainLoopDue, TRX_ReadGapMs};

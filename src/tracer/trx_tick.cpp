@@ -18,6 +18,7 @@
 #include "links/serial_link.h"
 #include "links/service_thread.h"
 #include "platform/clock.h"
+#include "platform/serial.h"
 #include "ribbon/ribbon_state.h"
 #include "ribbon/tick_housekeeping.h"
 #include "tracer/trx_controls.h"
@@ -135,6 +136,7 @@ void StartRun() {
   TRX_RunTruncated = 0;
   InstrumentState = kRunRequested;
   TRX_NewPacketFlag = 0;
+  plat::InterruptSerialWait(kComPortObject);   // from now on each frame is read as it comes
 }
 
 // The end of a run (complete or halted): recording off, the Run button's stop look.

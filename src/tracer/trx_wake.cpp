@@ -13,7 +13,10 @@ namespace {
 
 // The run state, high voltage and stop code: the bits the state machine acts on.
 constexpr uint16_t kActedOnBits = kTrxRunStateMask | kTrxHvOnBit | kTrxStopCodeMask;
-constexpr int64_t kRunRequested = 4;   // InstrumentState "Run requested" (trx_tick.h)
+// InstrumentState (trx_tick.h): idling with the high voltage off or on, run requested.
+constexpr int64_t kIdleHvOff = 2;
+constexpr int64_t kIdleHvOn = 3;
+constexpr int64_t kRunRequested = 4;
 
 // The decoder's side, under CommsMutex: the last frame decoded, whether the next one
 // opens a link, the news not told yet and when the main loop was last woken.
@@ -54,6 +57,12 @@ int64_t TRX_MainLoopDue(int64_t now) {
   gWatch.untold = TrxNews::kNone;
   gWatch.lastWake = now;
   return now;
+}
+
+int64_t TRX_ReadGapMs() {
+  const int64_t state = InstrumentState;
+  const bool idling = state == kIdleHvOff || state == kIdleHvOn;
+  return idling && gWatch.untold != TrxNews::kAtOnce ? kTrxIdleReadGapMs : 0;
 }
 
 int64_t TRX_ChoosePassDue(const TrxPassFacts& f) {

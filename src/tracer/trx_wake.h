@@ -56,6 +56,15 @@ struct TrxPassFacts {
   int64_t readoutsDue = 0;    // the smoothed read-outs' next step (TRX_LiveReadoutsDue)
 };
 
+// While the instrument idles (states 2 and 3), the service thread lets its frames
+// gather for this long and reads them in one pass: nothing in an idle frame must reach
+// the tick sooner than the display shows it. A run reads each frame as it comes.
+constexpr int64_t kTrxIdleReadGapMs = 16;
+
+// The link profile's read gap: kTrxIdleReadGapMs while idling with nothing untold that
+// is acted on at once, else 0. Service thread, CommsMutex held.
+int64_t TRX_ReadGapMs();
+
 // The next pass's deadline: now for a request and for a state entered since the last
 // pass began (its actions and its status text; the passing states 5, 7, 8, 9 and 10
 // always move on); nothing while disconnected; else the data rates' next second and

@@ -38,9 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const size_t arrival = 1 + data[0] % 64;
   const LinkProfile trx{"fuzz TRX", kTrxFrameBytes, TRX_CheckStatusFrame, false, nullptr, nullptr,
-                        nullptr, nullptr, false, nullptr};
+                        nullptr, nullptr, false, nullptr, nullptr};
   const LinkProfile pkm{"fuzz PKM", kPkmPacketSize, PKM_CheckStatusPacket, true, nullptr, nullptr,
-                        nullptr, nullptr, false, nullptr};
+                        nullptr, nullptr, false, nullptr, nullptr};
   ReadStream(trx, data + 1, size - 1, arrival);
   ReadStream(pkm, data + 1, size - 1, arrival);
   return 0;

@@ -95,6 +95,7 @@ TEST_F(SerialLinkTest, SleepsUntilThePollTheWatchdogOrAPacketsRest) {
     EXPECT_EQ(ALL_ReadWaitingPackets(*ActiveLinkProfile.load()), 5);
     EXPECT_EQ(RxByteCount, 5 * 32);
     EXPECT_EQ(ALL_ServiceWaitMs(kServiceLongestWaitMs), 2);
+    EXPECT_EQ(ALL_ServiceWaitMs(kServiceLongestWaitMs, false), 250) << "letting input gather: the poll";
   }
 
   ALL_CloseComPort();
@@ -196,7 +197,7 @@ void HangingReceive() {
 }
 
 const LinkProfile kHangingProfile{"receive step that hangs", 0, nullptr, false, nullptr,
-                                  HangingReceive, nullptr, nullptr, false, nullptr};
+                                  HangingReceive, nullptr, nullptr, false, nullptr, nullptr};
 
 TEST_F(SerialLinkTest, AConnectWaitsForAnOldThreadOrFailsVisibly) {
   gReceiveEntered = false;

@@ -91,13 +91,17 @@ TEST(TrxWakeTest, AFrameIsNewsForWhatTheTickActsOnOrShows) {
   EXPECT_EQ(TRX_FrameNews(ramping, ramping, false, 6), TrxNews::kDisplay);
 }
 
+// Idle frames are read in batches, and the main loop hears of them at once or at the
+// next display frame.
 TEST(TrxWakeTest, DisplayNewsWakesTheLoopOncePerFrameAndActedOnNewsAtOnce) {
   InstrumentState = 2;
   TRX_ForgetDecodedFrames();
   const TrxFrameFacts first{0, {1, 2, 3, 4}, 0};
   TRX_NoteDecodedFrame(first);
+  EXPECT_EQ(TRX_ReadGapMs(), 0);                   // untold news that is acted on
   EXPECT_EQ(TRX_MainLoopDue(1000), 1000);          // a new link's first frame: now
   EXPECT_EQ(TRX_MainLoopDue(1000), kNothingDue);   // told
+  EXPECT_EQ(TRX_ReadGapMs(), kTrxIdleReadGapMs);
   TRX_NoteDecodedFrame(first);
   EXPECT_EQ(TRX_MainLoopDue(1003), kNothingDue);   // a repeat is no news
 
@@ -111,6 +115,8 @@ TEST(TrxWakeTest, DisplayNewsWakesTheLoopOncePerFrameAndActedOnNewsAtOnce) {
   TRX_NoteDecodedFrame({0, {1, 2, 3, 7}, 0});
   TRX_NoteDecodedFrame({kTrxHvOnBit, {1, 2, 3, 7}, 0});   // acted on: it does not wait its turn
   EXPECT_EQ(TRX_MainLoopDue(1020), 1020);
+  InstrumentState = 6;
+  EXPECT_EQ(TRX_ReadGapMs(), 0);   // a sweep reads each frame as it comes
   InstrumentState = 0;
 }
 

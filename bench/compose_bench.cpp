@@ -1,7 +1,8 @@
 // Cost of the main display: one full composition of the curve tracer's display at
 // 1400 x 900 with 25 traces of 1000 points (target: at most 0.15 of the 16 ms frame
 // period), once with the traces as they were (their layer is kept) and once with
-// every trace changed (a sweep coming in: all of them stroked again); the redraw of a
+// every trace changed (a sweep coming in: all of them stroked again), once with only a
+// cursor moved (drawn dry, then painted in the changed tiles only); the redraw of a
 // frame that did not change (what an idle display costs at every redraw; target: under
 // 0.1 M instructions) both after quiet passes (nothing composed) and after a pass that
 // may have changed something (the drawers run dry to find the frame unchanged), and a
@@ -38,6 +39,7 @@
 #include "graph/graph_state.h"
 #include "graph/screen.h"
 #include "platform/draw.h"
+#include "platform/draw_testing.h"
 #include "platform/files.h"
 #include "platform/ui.h"
 #include "ribbon/compose.h"
@@ -222,6 +224,32 @@ void BM_ComposeChangedTraces(benchmark::State& state) {
   ReportFrames(state, m, "TRX803 1400x900, 25 traces x 1000 points, all traces changed");
 }
 BENCHMARK(BM_ComposeChangedTraces)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// A frame of which only a little changed: a cursor moved (its line and the readouts
+// beside the graph). Drawn dry to find the changed tiles, then painted in them only.
+void BM_ComposeCursorMoved(benchmark::State& state) {
+  if (!TheProgram().Started()) {
+    state.SkipWithError("start-up failed");
+    return;
+  }
+  CursorMeasurements = 1;
+  CursorXA.Enabled = 1;
+  CursorXA.Value = 4.0;
+  ALL_RunRedrawChain();
+  ALL_RunRedrawChain();
+  const uint64_t repaints = plat::DamagedRepaintsForTest();
+  int64_t k = 0;
+  const Measured m = Timed(state, [&] {
+    CursorXA.Value = (++k & 1) ? 4.5 : 4.0;
+    ALL_RunRedrawChain();
+  });
+  const uint64_t partly = plat::DamagedRepaintsForTest() - repaints;
+  CursorXA.Enabled = 0;
+  ReportFrames(state, m,
+               "TRX803 1400x900, 25 traces, a cursor moved; " + std::to_string(partly) + " of " +
+                   std::to_string(state.iterations()) + " frames painted in their changed tiles");
+}
+BENCHMARK(BM_ComposeCursorMoved)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // An unchanged frame after quiet passes: the main loop's redraw finds nothing to do.
 void BM_ComposeUnchangedFrame(benchmark::State& state) {

@@ -195,13 +195,35 @@ const QRegion& RepaintRegion() { return gDamage.region; }
 const std::vector<QRect>& RepaintedPieces(const QRect& area) {
   static std::vector<QRect> pieces;
   pieces.clear();
+  TileSpan span;
   if (!Repainting()) {
+    if (!area.isEmpty()) pieces.push_back(area);
+    return pieces;
+  }
+  if (!SpanOf(gPrint.tiles, area.left(), area.top(), int64_t{area.right()} + 1, int64_t{area.bottom()} + 1, &span)) {
+    return pieces;
+  }
+  // The runs of repainted tiles of each tile row the area spans; the whole area at once
+  // when it lies in repainted tiles only (most boxes of a changed part).
+  bool whole = true;
+  for (int r = span.r0; r < span.r1 && whole; ++r) {
+    for (int c = span.c0; c < span.c1 && whole; ++c) whole = TileRepainted(c, r);
+  }
+  if (whole) {
     pieces.push_back(area);
     return pieces;
   }
-  for (const QRect& rect : gDamage.region) {
-    const QRect piece = rect.intersected(area);
-    if (!piece.isEmpty()) pieces.push_back(piece);
+  for (int r = span.r0; r < span.r1; ++r) {
+    for (int c = span.c0; c < span.c1;) {
+      if (!TileRepainted(c, r)) {
+        ++c;
+        continue;
+      }
+      const int first = c;
+      while (c < span.c1 && TileRepainted(c, r)) ++c;
+      const QRect run = TileRect(gPrint.tiles, first, r).united(TileRect(gPrint.tiles, c - 1, r));
+      pieces.push_back(run.intersected(area));
+    }
   }
   return pieces;
 }
@@ -209,10 +231,29 @@ const std::vector<QRect>& RepaintedPieces(const QRect& area) {
 void KeepRepaintedCoverage(const StrokeCoverage& in, int width, StrokeCoverage* out) {
   out->index.clear();
   out->level.clear();
+  if (!Repainting() || width <= 0) {
+    *out = in;
+    return;
+  }
+  // A stroke reaches its pixels mostly along its path: the pixel row of the entry
+  // before is kept, so that most entries cost no division.
+  out->index.reserve(in.index.size());
+  out->level.reserve(in.level.size());
+  const auto w = static_cast<uint32_t>(width);
+  const auto rows = static_cast<uint32_t>(gPrint.tiles.height);
+  const size_t columns = static_cast<size_t>(gPrint.tiles.columns);
+  uint32_t rowStart = 0;
+  const uint8_t* tiles = nullptr;   // the tile row of the pixel row; null outside the image
+  bool haveRow = false;
   for (size_t i = 0; i < in.index.size(); ++i) {
     const uint32_t index = in.index[i];
-    if (PixelRepainted(static_cast<int>(index % static_cast<uint32_t>(width)),
-                       static_cast<int>(index / static_cast<uint32_t>(width)))) {
+    if (!haveRow || index - rowStart >= w) {
+      const uint32_t y = index / w;
+      rowStart = y * w;
+      tiles = y < rows ? &gDamage.tile[(y / kTileSize) * columns] : nullptr;
+      haveRow = true;
+    }
+    if (tiles != nullptr && tiles[(index - rowStart) / kTileSize] != 0) {
       out->index.push_back(index);
       out->level.push_back(in.level[i]);
     }

@@ -260,7 +260,7 @@ bool StrokeStraight(double width, StrokeStyle style) {
     return drawdetail::StrokeStraightFigures(image, gVector.figures, gVector.colour, width, style);
   }
   if (image->format() != QImage::Format_RGB32) return false;
-  drawdetail::StrokeCoverage all, kept;
+  static drawdetail::StrokeCoverage all, kept;   // storage kept from call to call
   if (!drawdetail::CoverStraightFigures(image->width(), image->height(), gVector.figures, width, style, &all)) {
     return false;
   }
@@ -378,7 +378,8 @@ bool DrawLayer(int64_t layer, DrawTarget target) {
     wholly = drawdetail::WhollyRepainted(box.left, box.top, box.right, box.bottom);
   }
   drawdetail::TouchImage(image);
-  drawdetail::StrokeCoverage kept;   // a stroke's coverage inside the repainted tiles
+  // A stroke's coverage inside the repainted tiles; its storage kept from call to call.
+  static drawdetail::StrokeCoverage kept;
   std::shared_ptr<QPainter> painter;   // made for the first stroke Qt paints
   for (size_t i = 0; i < l.used; ++i) {
     const LayerStroke& stroke = l.strokes[i];

@@ -20,24 +20,34 @@ size_t ALL_ThinToPixelColumns(const TracePixel* points, size_t n, TracePixel* ou
   while (i < n) {
     // The run of points i .. j - 1 in one column; its extremes by index. They are read
     // before anything is written, as out may be the points themselves (kept <= i).
-    // The column's x range, compared against rather than taking floor of every x.
-    const double column = std::floor(points[i].x), next = column + 1.0;
+    // The column's x range, compared against rather than taking floor of every x; the
+    // extremes' values are kept beside their indexes, so the loop reads each point once.
+    const TracePixel first = points[i];
+    const double column = std::floor(first.x), next = column + 1.0;
     size_t low = i, high = i, j = i + 1;
-    for (; j < n && points[j].x >= column && points[j].x < next; ++j) {
-      if (points[j].y < points[low].y) low = j;
-      if (points[j].y > points[high].y) high = j;
+    double lowY = first.y, highY = first.y;
+    for (; j < n; ++j) {
+      const TracePixel p = points[j];
+      if (!(p.x >= column && p.x < next)) break;
+      if (p.y < lowY) low = j, lowY = p.y;
+      if (p.y > highY) high = j, highY = p.y;
     }
-    const TracePixel first = points[i], end = points[j - 1];
+    const TracePixel end = points[j - 1];
     const TracePixel lowPoint = points[low], highPoint = points[high];
-    keep(first);
-    if (low < high) {
-      keep(lowPoint);
-      keep(highPoint);
-    } else {
-      keep(highPoint);
-      keep(lowPoint);
+    // The point kept before is in another column: the first is never equal to it.
+    out[kept++] = first;
+    if (j - i == 2) {   // its first and last are its extremes too
+      keep(end);
+    } else if (j - i > 2) {
+      if (low < high) {
+        keep(lowPoint);
+        keep(highPoint);
+      } else {
+        keep(highPoint);
+        keep(lowPoint);
+      }
+      keep(end);
     }
-    keep(end);
     i = j;
   }
   if (kept == 1 && n >= 2) out[kept++] = last;   // a dot stays a figure of two points

@@ -49,7 +49,8 @@ struct TraceLayer {
 
 TraceLayer gLayer;
 
-std::vector<TracePixel> gFigure;   // the figure being built; kept for its capacity
+std::vector<TracePixel> gFigure;        // the figure being built; kept for its capacity
+std::vector<plat::PathPoint> gPath;     // the thinned figure, as the path takes it
 
 bool StrokeStyleOf(const std::string& style, plat::StrokeStyle* out) {
   if (style == "Solid") {
@@ -64,26 +65,37 @@ bool StrokeStyleOf(const std::string& style, plat::StrokeStyle* out) {
   return true;
 }
 
+// v rounded to a whole number, halves to even (as nearbyint in the default rounding
+// mode) for |v| < 2^51: adding 1.5 x 2^52 leaves no bits for a fraction, and taking it
+// away again gives the rounded value. Inline, where nearbyint is a library call.
+inline double RoundToWhole(double v) {
+  constexpr double kNoFraction = 6755399441055744.0;
+  return (v + kNoFraction) - kNoFraction;
+}
+
 // Adds points first..last (inclusive) of trace t to the path as one figure, thinned
 // to what its pixel columns show; points that are not finite are left out.
 void AddFigure(int64_t t, int64_t first, int64_t last, const Bounds& b) {
-  gFigure.clear();
+  gFigure.resize(static_cast<size_t>(last - first + 1));
+  TracePixel* const figure = gFigure.data();
+  const double* const xs = TraceX[t];
+  const double* const ys = TraceY[t];
+  size_t count = 0;
   for (int64_t p = first; p <= last; ++p) {
-    const double rawX = TraceX[t][p];
-    const double rawY = TraceY[t][p];
+    const double rawX = xs[p];
+    const double rawY = ys[p];
     if (!std::isfinite(rawX) || !std::isfinite(rawY)) continue;
-    // nearbyint rounds halves to even in the default rounding mode.
-    gFigure.push_back({std::clamp(std::nearbyint(rawX), b.left, b.right),
-                       std::clamp(std::nearbyint(rawY), b.top, b.bottom)});
+    // The bounds are whole pixels: clamped first, the values stay small enough for
+    // RoundToWhole, and rounding a clamped value gives the clamped rounded value.
+    figure[count++] = {RoundToWhole(std::clamp(rawX, b.left, b.right)),
+                       RoundToWhole(std::clamp(rawY, b.top, b.bottom))};
   }
-  const size_t n = ALL_ThinToPixelColumns(gFigure.data(), gFigure.size(), gFigure.data());
-  for (size_t i = 0; i < n; ++i) {
-    if (i == 0) {
-      plat::MovePathCursor(gFigure[i].x, gFigure[i].y);
-    } else {
-      plat::AddPathLine(gFigure[i].x, gFigure[i].y);
-    }
-  }
+  const size_t n = ALL_ThinToPixelColumns(figure, count, figure);
+  if (n == 0) return;
+  gPath.resize(n);
+  for (size_t i = 0; i < n; ++i) gPath[i] = {figure[i].x, figure[i].y};
+  plat::MovePathCursor(gPath[0].x, gPath[0].y);
+  plat::AddPathLines(gPath.data() + 1, n - 1);
 }
 
 void StrokeFigure(int64_t t, int64_t first, int64_t last, const Bounds& b, double width,

@@ -4,6 +4,7 @@
 // matters 0xAABBGGRR. Images and fonts are kept by the program's own numbers; pass
 // kNewNumber (ui.h) for a fresh one (>= 100000).
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -145,6 +146,12 @@ bool StartVectorDrawing(DrawTarget target);
 void StopVectorDrawing();
 void MovePathCursor(double x, double y);
 void AddPathLine(double x, double y);          // to an absolute point
+struct PathPoint {
+  double x, y;
+};
+// Adds lines to `count` points in turn, as AddPathLine on each, at a fraction of the
+// cost of that many calls (a plot's traces). Main thread.
+void AddPathLines(const PathPoint* points, size_t count);
 void AddPathCircle(double x, double y, double radius);
 void ClosePath();
 void SetVectorSourceColour(int64_t abgr);

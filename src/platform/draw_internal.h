@@ -69,9 +69,7 @@ bool PassOpenOn(const QImage* image);
 void EndVectorPassOn(const QImage* image);   // draw_vector.cpp
 
 // A straight figure of a vector path: its points, joined by lines.
-struct PathPoint {
-  double x, y;
-};
+using PathPoint = plat::PathPoint;
 using Figure = std::vector<PathPoint>;
 
 // Strokes straight figures with round ends and joins in the colour (source over)

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cmath>
+#include <cwchar>
 #include <map>
 #include <string>
 #include <utility>
@@ -69,12 +70,18 @@ QColor PassColour(int64_t colour) {
 
 // Prepares the painter for pixel-exact filling in the pass's mode; nullptr without a
 // pass. Opaque drawing replaces pixels (alpha included) rather than blending.
+// Sets the painter's anti-aliasing off and its composition mode, each only when it
+// differs: Qt's paint engine redoes its set-up at every change, even to the same value.
+void PreparePainter(QPainter* p, QPainter::CompositionMode mode) {
+  if (p->testRenderHint(QPainter::Antialiasing)) p->setRenderHint(QPainter::Antialiasing, false);
+  if (p->compositionMode() != mode) p->setCompositionMode(mode);
+}
+
 QPainter* FillPainter() {
   if (!gPass.open || !gPass.painter) return nullptr;
   QPainter* p = gPass.painter.get();
-  p->setRenderHint(QPainter::Antialiasing, false);
-  p->setCompositionMode(Blending() ? QPainter::CompositionMode_SourceOver
-                                   : QPainter::CompositionMode_Source);
+  PreparePainter(p, Blending() ? QPainter::CompositionMode_SourceOver
+                               : QPainter::CompositionMode_Source);
   return p;
 }
 
@@ -82,8 +89,7 @@ QPainter* FillPainter() {
 QPainter* BlendPainter() {
   if (!gPass.open || !gPass.painter) return nullptr;
   QPainter* p = gPass.painter.get();
-  p->setRenderHint(QPainter::Antialiasing, false);
-  p->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  PreparePainter(p, QPainter::CompositionMode_SourceOver);
   return p;
 }
 
@@ -191,6 +197,40 @@ void SetDrawingFont(int64_t font) {
 
 namespace {
 
+// Sets n pixels to one value. Where wchar_t is 32 bits the C library's wmemset does it,
+// with the widest stores the processor has (a display's background is a million
+// pixels); else a plain loop.
+void FillPixels(uint32_t* pixels, size_t n, uint32_t value) {
+  if constexpr (sizeof(wchar_t) == sizeof(uint32_t)) {
+    std::wmemset(reinterpret_cast<wchar_t*>(pixels), static_cast<wchar_t>(value), n);
+  } else {
+    std::fill_n(pixels, n, value);
+  }
+}
+
+// Writes an opaque colour over the area (within the image) of a 32-bit image without
+// clipping, straight into its rows: the pixels the painter's fillRect gives there (its
+// Source mode, and SourceOver with an opaque colour, put the colour itself with alpha
+// 0xFF) at a fraction of its cost a call; the displays fill many small boxes. False,
+// writing nothing, for a translucent colour or any other image: Qt fills those.
+bool FillOpaque(QPainter* p, const QRect& area, const QColor& colour) {
+  QImage* image = gPass.image;
+  if (colour.alpha() != 255 || p->hasClipping() ||
+      (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32)) {
+    return false;
+  }
+  const uint32_t pixel = colour.rgba();   // 0xFFRRGGBB, as both formats hold it
+  // A painted image is never shared (Qt copies it rather): bits() does not detach it
+  // from the painter.
+  uchar* const bits = image->bits();
+  const qsizetype stride = image->bytesPerLine();
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    uint32_t* const row = reinterpret_cast<uint32_t*>(bits + y * stride) + area.left();
+    FillPixels(row, static_cast<size_t>(area.width()), pixel);
+  }
+  return true;
+}
+
 // Fills the box in the pass's painter (not folded: the caller folded what it drew).
 void FillBox(QPainter* p, int x, int y, int width, int height, int64_t colour) {
   // A negative size reaches left of or above the corner.
@@ -198,7 +238,9 @@ void FillBox(QPainter* p, int x, int y, int width, int height, int64_t colour) {
   if (w < 0) left += w, w = -w;
   if (h < 0) top += h, h = -h;
   const QRect area = drawdetail::ClipRect(left, top, w, h, gPass.image->rect());
-  if (!area.isEmpty()) p->fillRect(area, PassColour(colour));
+  if (area.isEmpty()) return;
+  const QColor c = PassColour(colour);
+  if (!FillOpaque(p, area, c)) p->fillRect(area, c);
 }
 
 // FillBox, in a repaint only inside the repainted tiles.

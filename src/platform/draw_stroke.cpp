@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <memory>
 #include <vector>
 
 #include "platform/draw_internal.h"
@@ -24,10 +26,14 @@ constexpr double kDotSpacing = 4.0;
 using Point = PathPoint;
 
 // Coverage of the figure being stroked, 0..255 per pixel of the target, and the
-// pixels that have some. Kept between strokes (all zero between them).
+// pixels that have some (the first `touchedCount` of `touched`: a pixel enters it once,
+// when its coverage leaves 0, so it never holds more than the target's pixels). Kept
+// between strokes (all zero between them).
 struct CoverageMask {
   std::vector<uint8_t> cover;
-  std::vector<uint32_t> touched;
+  std::unique_ptr<uint32_t[]> touched;   // left unwritten until used
+  size_t touchedSize = 0;
+  size_t touchedCount = 0;
   int width = 0;
   int height = 0;
 
@@ -36,19 +42,10 @@ struct CoverageMask {
     height = h;
     const size_t need = static_cast<size_t>(w) * static_cast<size_t>(h);
     if (cover.size() < need) cover.assign(need, 0);
-    if (touched.capacity() < 65536) touched.reserve(65536);
-  }
-
-  // Raises the coverage of pixel `index` of the target to `value` (1..255).
-  inline void Raise(size_t index, uint32_t value) {
-    uint8_t& cell = cover[index];
-    if (value <= cell) return;
-    if (cell == 0) touched.push_back(static_cast<uint32_t>(index));
-    cell = static_cast<uint8_t>(value);
-  }
-
-  size_t Index(int x, int y) const {
-    return static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x);
+    if (touchedSize < need) {
+      touched = std::make_unique_for_overwrite<uint32_t[]>(need);
+      touchedSize = need;
+    }
   }
 };
 
@@ -64,61 +61,99 @@ inline int CeilOf(double v) {
   return i + (v > i ? 1 : 0);
 }
 
-// Fills the span lo .. hi (within -1 .. size + 1) of pixel line `line` along v in the
-// mask, each pixel with the part of it the span covers.
-void FillSpan(bool xMajor, int line, double lo, double hi) {
-  const int vSize = xMajor ? gMask.height : gMask.width;
-  const int from = std::max(0, FloorOf(lo)), to = std::min(vSize - 1, CeilOf(hi) - 1);
-  // Along v, pixels are one apart in the mask: a column for x-major, a row else.
-  const size_t step = xMajor ? static_cast<size_t>(gMask.width) : 1;
-  size_t index = xMajor ? gMask.Index(line, from) : gMask.Index(from, line);
-  for (int pv = from; pv <= to; ++pv, index += step) {
-    const double covered = std::min(pv + 1.0, hi) - std::max(static_cast<double>(pv), lo);
-    if (covered > 0.0) gMask.Raise(index, static_cast<uint32_t>(std::min(covered, 1.0) * 255.0 + 0.5));
-  }
+// The coverage of a pixel of which `covered` (> 0) is inside a span.
+inline uint32_t LevelOf(double covered) {
+  return static_cast<uint32_t>(std::min(covered, 1.0) * 255.0 + 0.5);
 }
 
-// The spans waiting to be filled on the pixel lines of one axis (columns or rows). The
-// segments of a trace reach each line several times, with spans that overlap (they
-// share their joins): those are merged and the line filled once, with their union.
+// A pending span of a pixel line; `mark` == the lines' current mark while it waits.
+struct LineSpan {
+  double lo, hi;
+  uint32_t mark;
+};
+
+// The spans waiting to be filled on the pixel lines of one axis (columns for x-major
+// segments, rows else). The segments of a trace reach each line several times, with
+// spans that overlap (they share their joins): those are merged and the line filled
+// once, with their union.
 struct PendingSpans {
   bool xMajor = true;
-  std::vector<double> lo, hi;
-  std::vector<uint32_t> mark;   // == current: the line has a pending span
-  std::vector<int> lines;       // the lines with one
+  std::vector<LineSpan> spans;   // by line
+  std::vector<int> lines;        // the lines with a pending span, in the order reached
+  size_t lineCount = 0;
   uint32_t current = 1;
 
   void Fit(int size) {
-    if (static_cast<int>(mark.size()) < size) {
-      lo.resize(static_cast<size_t>(size));
-      hi.resize(static_cast<size_t>(size));
-      mark.resize(static_cast<size_t>(size), 0);
+    if (spans.size() < static_cast<size_t>(size)) {
+      spans.assign(static_cast<size_t>(size), LineSpan{0, 0, 0});
+      lines.resize(static_cast<size_t>(size));
+      current = 1;
     }
+  }
+
+  // Fills the span lo .. hi (lo < hi, within -1 .. size + 1) of pixel line `line` in
+  // the mask, each pixel with the part of it the span covers: only the two end pixels
+  // can be partly covered, those between are whole.
+  void Fill(int line, double lo, double hi) const {
+    const int vSize = xMajor ? gMask.height : gMask.width;
+    const int from = std::max(0, FloorOf(lo)), to = std::min(vSize - 1, CeilOf(hi) - 1);
+    if (from > to) return;
+    // Local copies: the byte stores into the mask could alias the mask's own members
+    // and make the compiler reload them at every pixel.
+    uint8_t* const cover = gMask.cover.data();
+    uint32_t* const touchedStart = gMask.touched.get();
+    uint32_t* touched = touchedStart + gMask.touchedCount;
+    const auto raise = [&](size_t index, uint32_t value) {
+      const uint32_t cell = cover[index];
+      if (value <= cell) return;
+      if (cell == 0) *touched++ = static_cast<uint32_t>(index);
+      cover[index] = static_cast<uint8_t>(value);
+    };
+    // Along v, pixels are one apart in the mask: a column for x-major, a row else.
+    const size_t width = static_cast<size_t>(gMask.width);
+    const size_t step = xMajor ? width : 1;
+    size_t index = xMajor ? static_cast<size_t>(from) * width + static_cast<size_t>(line)
+                          : static_cast<size_t>(line) * width + static_cast<size_t>(from);
+    if (from == to) {
+      raise(index, LevelOf(std::min(from + 1.0, hi) - std::max(static_cast<double>(from), lo)));
+    } else {
+      raise(index, LevelOf(from + 1.0 - std::max(static_cast<double>(from), lo)));
+      index += step;
+      for (int pv = from + 1; pv < to; ++pv, index += step) {
+        if (cover[index] == 0) *touched++ = static_cast<uint32_t>(index);
+        cover[index] = 255;
+      }
+      raise(index, LevelOf(std::min(to + 1.0, hi) - to));
+    }
+    gMask.touchedCount = static_cast<size_t>(touched - touchedStart);
   }
 
   // A span lo .. hi on line `line`: merged with the pending one it overlaps, else the
   // pending one is filled and this one waits instead.
-  void Add(int line, double l, double h) {
-    const size_t i = static_cast<size_t>(line);
-    if (mark[i] != current) {
-      mark[i] = current;
-      lines.push_back(line);
-    } else if (l <= hi[i] && h >= lo[i]) {
-      lo[i] = std::min(lo[i], l);
-      hi[i] = std::max(hi[i], h);
+  inline void Add(int line, double l, double h) {
+    LineSpan& span = spans[static_cast<size_t>(line)];
+    if (span.mark != current) {
+      span.mark = current;
+      lines[lineCount++] = line;
+    } else if (l <= span.hi && h >= span.lo) {
+      span.lo = std::min(span.lo, l);
+      span.hi = std::max(span.hi, h);
       return;
     } else {
-      FillSpan(xMajor, line, lo[i], hi[i]);
+      Fill(line, span.lo, span.hi);
     }
-    lo[i] = l;
-    hi[i] = h;
+    span.lo = l;
+    span.hi = h;
   }
 
   void FillAll() {
-    for (int line : lines) FillSpan(xMajor, line, lo[static_cast<size_t>(line)], hi[static_cast<size_t>(line)]);
-    lines.clear();
+    for (size_t i = 0; i < lineCount; ++i) {
+      const LineSpan& span = spans[static_cast<size_t>(lines[i])];
+      Fill(lines[i], span.lo, span.hi);
+    }
+    lineCount = 0;
     if (++current == 0) {   // wrapped: no mark may look current
-      std::fill(mark.begin(), mark.end(), 0);
+      for (LineSpan& span : spans) span.mark = 0;
       current = 1;
     }
   }
@@ -158,46 +193,58 @@ void AddSegment(Point a, Point b, double r, bool discAtA = true) {
   const double uLow = au - (discAtLow ? r + pull : bodyReach);
   const double uHigh = bu + (discAtHigh ? r + pull : bodyReach);
   const int uSize = xMajor ? gMask.width : gMask.height;
-  const int vSize = xMajor ? gMask.height : gMask.width;
+  const double vLimit = (xMajor ? gMask.height : gMask.width) + 1.0;
   // The lines whose centres lie in uLow .. uHigh, kept within the mask first so that
   // far-off segments stay within the int range.
   const int first = std::max(0, CeilOf(std::clamp(uLow - 0.5, -1.0, uSize + 1.0)));
   const int last = std::min(uSize - 1, FloorOf(std::clamp(uHigh - 0.5, -2.0, uSize + 1.0)));
   const double r2 = r * r;
-  const double across = dv != 0 ? du / dv : 0.0;   // the perpendiculars' v per unit of u
+  // Along v, the body's span is vc - half .. vc + half, vc on the centre line; the
+  // perpendiculars through the ends bound it from the side dv goes to (lower: `back`,
+  // through the low end; upper: `ahead`, through the high end), each moving -du/dv a
+  // unit of u. A level segment's body is bounded along u instead.
+  const double across = dv != 0 ? du / dv : 0.0;
+  const double backV = dv > 0 ? av : bv, backU = dv > 0 ? au : bu;
+  const double aheadV = dv > 0 ? bv : av, aheadU = dv > 0 ? bu : au;
+  const bool body = du > 0, level = dv == 0;
+  // Disc half-widths: at e = the line centre's distance along u (less the pull), when
+  // within r.
+  const double lowReach = discAtLow ? r + pull : -1.0, highReach = discAtHigh ? r + pull : -1.0;
   PendingSpans& lines = xMajor ? gColumns : gRows;
+  constexpr double kNone = std::numeric_limits<double>::infinity();
   for (int pu = first; pu <= last; ++pu) {
     const double uc = pu + 0.5;
-    double lo = 0.0, hi = 0.0;   // the span; empty while lo >= hi
-    if (du > 0) {
+    double lo = kNone, hi = -kNone;   // the span; empty while lo >= hi
+    if (body) {
       const double vc = av + (uc - au) * slope;
-      lo = vc - half;
-      hi = vc + half;
-      if (dv == 0) {
-        if (uc < au || uc > bu) lo = hi = 0.0;
+      double l = vc - half, h = vc + half;
+      if (level) {
+        if (uc < au || uc > bu) l = h;
       } else {
-        // Between the perpendicular through a and the one through b.
-        const double va = av - (uc - au) * across, vb = bv - (uc - bu) * across;
-        lo = std::max(lo, dv > 0 ? va : vb);
-        hi = std::min(hi, dv > 0 ? vb : va);
+        l = std::max(l, backV - (uc - backU) * across);
+        h = std::min(h, aheadV - (uc - aheadU) * across);
+      }
+      if (l < h) lo = l, hi = h;
+    }
+    const double el = std::fabs(uc - au), eh = std::fabs(uc - bu);
+    if (el < lowReach) {
+      const double e = std::max(0.0, el - pull);
+      if (e * e < r2) {
+        const double dh = std::sqrt(r2 - e * e);
+        lo = std::min(lo, av - dh);
+        hi = std::max(hi, av + dh);
       }
     }
-    const auto disc = [&](double eu, double ev) {
-      const double e = std::max(0.0, std::fabs(uc - eu) - pull);
-      if (e * e >= r2) return;
-      const double h = std::sqrt(r2 - e * e);
-      if (lo < hi) {
-        lo = std::min(lo, ev - h);
-        hi = std::max(hi, ev + h);
-      } else {
-        lo = ev - h;
-        hi = ev + h;
+    if (eh < highReach) {
+      const double e = std::max(0.0, eh - pull);
+      if (e * e < r2) {
+        const double dh = std::sqrt(r2 - e * e);
+        lo = std::min(lo, bv - dh);
+        hi = std::max(hi, bv + dh);
       }
-    };
-    if (discAtLow) disc(au, av);
-    if (discAtHigh) disc(bu, bv);
+    }
     // Kept near the mask, so that far-off spans stay within the int range.
-    if (lo < hi) lines.Add(pu, std::clamp(lo, -1.0, vSize + 1.0), std::clamp(hi, -1.0, vSize + 1.0));
+    if (lo < hi) lines.Add(pu, std::clamp(lo, -1.0, vLimit), std::clamp(hi, -1.0, vLimit));
   }
 }
 
@@ -265,17 +312,19 @@ struct Blender {
   explicit Blender(const QColor& colour)
       : alpha(static_cast<uint32_t>(colour.alpha())),
         sourceRb(qRgb(colour.red(), colour.green(), colour.blue()) & 0x00FF00FFu),
-        sourceG(static_cast<uint32_t>(colour.green())) {}
+        sourceG(static_cast<uint32_t>(colour.green())),
+        solid(0xFF000000u | sourceRb | (sourceG << 8)) {}
 
   inline uint32_t Over(uint32_t d, uint32_t level) const {
     const uint32_t a = alpha == 255 ? level : (level * alpha + 127) / 255;
+    if (a == 255) return solid;   // what the sums below give, most of a stroke's pixels
     const uint32_t keep = 255 - a;
     const uint32_t rb = DivideBy255Pairs(sourceRb * a + (d & 0x00FF00FFu) * keep);
     const uint32_t g = DivideBy255Pairs(sourceG * a + ((d >> 8) & 0xFFu) * keep);
     return 0xFF000000u | rb | (g << 8);
   }
 
-  uint32_t alpha, sourceRb, sourceG;
+  uint32_t alpha, sourceRb, sourceG, solid;
 };
 
 // Blends the mask's coverage of `colour` into the image and clears the mask.
@@ -285,14 +334,14 @@ void Composite(QImage* image, const QColor& colour) {
   // reload everything they might alias on every pixel.
   uint32_t* const pixels = reinterpret_cast<uint32_t*>(image->bits());
   uint8_t* const cover = gMask.cover.data();
-  const uint32_t* const end = gMask.touched.data() + gMask.touched.size();
-  for (const uint32_t* it = gMask.touched.data(); it != end; ++it) {
+  const uint32_t* const end = gMask.touched.get() + gMask.touchedCount;
+  for (const uint32_t* it = gMask.touched.get(); it != end; ++it) {
     const uint32_t index = *it;
     const uint32_t level = cover[index];
     cover[index] = 0;
     pixels[index] = blend.Over(pixels[index], level);
   }
-  gMask.touched.clear();
+  gMask.touchedCount = 0;
 }
 
 // True when the figures can be stroked here: every point finite.
@@ -337,14 +386,17 @@ bool CoverStraightFigures(int width, int height, const std::vector<Figure>& figu
                           double strokeWidth, StrokeStyle style, StrokeCoverage* out) {
   if (width <= 0 || height <= 0 || !AllFinite(figures)) return false;
   MaskFigures(width, height, figures, strokeWidth, style);
-  out->index.assign(gMask.touched.begin(), gMask.touched.end());
-  out->level.resize(out->index.size());
+  const size_t n = gMask.touchedCount;
+  out->index.assign(gMask.touched.get(), gMask.touched.get() + n);
+  out->level.resize(n);
   uint8_t* const cover = gMask.cover.data();
-  for (size_t i = 0; i < out->index.size(); ++i) {
-    out->level[i] = cover[out->index[i]];
-    cover[out->index[i]] = 0;
+  const uint32_t* const index = out->index.data();
+  uint8_t* const level = out->level.data();
+  for (size_t i = 0; i < n; ++i) {
+    level[i] = cover[index[i]];
+    cover[index[i]] = 0;
   }
-  gMask.touched.clear();
+  gMask.touchedCount = 0;
   return true;
 }
 

@@ -306,6 +306,23 @@ void AddPathLine(double x, double y) {
   gVector.figures.back().push_back({x, y});
 }
 
+void AddPathLines(const PathPoint* points, size_t count) {
+  if (count == 0) return;
+  if (gVector.record || !gVector.open || gVector.figures.empty() || gVector.figureClosed) {
+    // Fingerprinted, outside a pass, or a line that starts a figure: each as its own line.
+    AddPathLine(points[0].x, points[0].y);
+    if (gVector.record || !gVector.open) {
+      for (size_t i = 1; i < count; ++i) AddPathLine(points[i].x, points[i].y);
+      return;
+    }
+    ++points;
+    --count;
+  }
+  for (size_t i = 0; i < count; ++i) gVector.bounds.Add(points[i].x, points[i].y, 0);
+  drawdetail::Figure& figure = gVector.figures.back();
+  figure.insert(figure.end(), points, points + count);
+}
+
 void AddPathCircle(double x, double y, double radius) {
   if (radius > 0 || !std::isfinite(radius)) gVector.bounds.Add(x, y, radius);
   if (FoldVector(kOpCircle, {x, y, radius})) return;

@@ -84,49 +84,56 @@ std::string_view TRX_QuantityFamily(std::string_view code) {
 }
 
 int64_t TRX_ComputeLiveGraphExtents(double xa, double xb) {
-  GraphXMin = kNoExtent;
-  GraphYMin = kNoExtent;
-  GraphXMax = -kNoExtent;
-  GraphYMax = -kNoExtent;
   const TrxRunArray* xs = TRX_RunArrayOf(TRX_GraphConfig.xQuantity);
   const TrxRunArray* ys = TRX_RunArrayOf(TRX_GraphConfig.yQuantity);
   const double ya = CursorYA.Value;
   const double yb = CursorYB.Value;
   bool anyEntry = false;
+  // Kept in locals while the run is read: stores into the globals could alias the run
+  // arrays and would be made at every entry.
+  double xMin = kNoExtent, yMin = kNoExtent, xMax = -kNoExtent, yMax = -kNoExtent;
 
   for (int64_t s = 0; s < kTrxSteps; ++s) {
-    TRX_StepValueAtXA[s] = 0.0;
-    TRX_StepValueAtXB[s] = 0.0;
-    TRX_StepValueAtYA[s] = 0.0;
-    TRX_StepValueAtYB[s] = 0.0;
+    double atXA = 0.0, atXB = 0.0, atYA = 0.0, atYB = 0.0;
     bool crossedXA = false, crossedXB = false, crossedYA = false, crossedYB = false;
     bool hasPrevious = false;
     double px = 0.0, py = 0.0;
     int64_t valid = 0;
+    const double* const xRow = xs != nullptr ? (*xs)[s] : nullptr;
+    const double* const yRow = ys != nullptr ? (*ys)[s] : nullptr;
+    const auto* const status = TRX_RunStatus[s];
     // The step's last recorded entry (index TRX_RunCount) takes no part.
     const int64_t end = std::min<int64_t>(TRX_RunCount[s], kTrxRunEntries - 1);
     for (int64_t e = 0; e < end; ++e) {
-      if ((TRX_RunStatus[s][e] & 0xF0) != 0) continue;
-      const double x = ValueAt(xs, s, e);
-      const double y = ValueAt(ys, s, e);
-      GraphXMin = std::min(GraphXMin, x);
-      GraphXMax = std::max(GraphXMax, x);
-      GraphYMin = std::min(GraphYMin, y);
-      GraphYMax = std::max(GraphYMax, y);
+      if ((status[e] & 0xF0) != 0) continue;
+      const double x = xRow != nullptr ? xRow[e] : 0.0;
+      const double y = yRow != nullptr ? yRow[e] : 0.0;
+      xMin = std::min(xMin, x);
+      xMax = std::max(xMax, x);
+      yMin = std::min(yMin, y);
+      yMax = std::max(yMax, y);
       ++valid;
       anyEntry = true;
       if (hasPrevious) {
-        if (!crossedXA) crossedXA = Crosses(px, py, x, y, xa, &TRX_StepValueAtXA[s]);
-        if (!crossedXB) crossedXB = Crosses(px, py, x, y, xb, &TRX_StepValueAtXB[s]);
-        if (!crossedYA) crossedYA = Crosses(py, px, y, x, ya, &TRX_StepValueAtYA[s]);
-        if (!crossedYB) crossedYB = Crosses(py, px, y, x, yb, &TRX_StepValueAtYB[s]);
+        if (!crossedXA) crossedXA = Crosses(px, py, x, y, xa, &atXA);
+        if (!crossedXB) crossedXB = Crosses(px, py, x, y, xb, &atXB);
+        if (!crossedYA) crossedYA = Crosses(py, px, y, x, ya, &atYA);
+        if (!crossedYB) crossedYB = Crosses(py, px, y, x, yb, &atYB);
       }
       px = x;
       py = y;
       hasPrevious = true;
     }
+    TRX_StepValueAtXA[s] = atXA;
+    TRX_StepValueAtXB[s] = atXB;
+    TRX_StepValueAtYA[s] = atYA;
+    TRX_StepValueAtYB[s] = atYB;
     ALL_SetTracePointCount(s, valid);
   }
+  GraphXMin = xMin;
+  GraphXMax = xMax;
+  GraphYMin = yMin;
+  GraphYMax = yMax;
 
   if (!anyEntry) {
     // Nothing to show: a plain 0..1 range on both axes, which every scale can take.
@@ -171,16 +178,21 @@ int64_t TRX_ComputeGraphScale(double xLow, double xHigh, double yLow, double yHi
 
   for (int64_t s = 0; s <= lastStep; ++s) {
     const int64_t points = std::clamp<int64_t>(TracePointCount[s], 0, kTrxRunEntries);
+    const double* const xRow = xs != nullptr ? (*xs)[s] : nullptr;
+    const double* const yRow = ys != nullptr ? (*ys)[s] : nullptr;
+    const double* const base = TRX_RunTIB_A[s];
+    const double* const collector = TRX_RunIC_A[s];
+    double* const gain = TRX_RunHFE[s];
     for (int64_t p = 0; p < points; ++p) {
-      const double base = TRX_RunTIB_A[s][p];
-      TRX_RunHFE[s][p] = base == 0.0 ? 0.0 : TRX_RunIC_A[s][p] / base;
-      const double x = ValueAt(xs, s, p);
-      const double y = ValueAt(ys, s, p);
+      // The gain first: it may be the quantity shown on an axis.
+      gain[p] = base[p] == 0.0 ? 0.0 : collector[p] / base[p];
+      const double x = xRow != nullptr ? xRow[p] : 0.0;
+      const double y = yRow != nullptr ? yRow[p] : 0.0;
       TraceValueX[s][p] = x;
       TraceValueY[s][p] = y;
       ALL_SetTracePoint(s, p, x * xPerUnit + xOffset, yOffset - y * yPerUnit);
-      TraceStepValue[s] = ValueAt(steps, s, p);
     }
+    if (points > 0) TraceStepValue[s] = ValueAt(steps, s, points - 1);
   }
   return 0;
 }

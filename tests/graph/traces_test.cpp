@@ -2,6 +2,7 @@
 // dotted runs of flagged points, clamping into the plot, and which traces are drawn.
 #include "graph/traces.h"
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <string>
@@ -117,6 +118,26 @@ TEST_F(GraphTest, PointsOutsideThePlotRunAlongItsBorder) {
   NewDisplay(200, 120);
   ALL_PlotTraces(0, 40, 30, 0, 60);
   EXPECT_EQ(Lit().count, 0);
+}
+
+TEST_F(GraphTest, PointsSnapToWholePixelsWithHalvesToEven) {
+  const struct {
+    double y;
+    int centre;   // the row the 2-pixel line is centred on: it lights centre - 1 and centre
+  } cases[] = {{40.0, 40}, {40.5, 40}, {41.5, 42}, {40.49, 40}, {40.51, 41}, {-7.5, 0}, {1e300, 119}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.y);
+    NewDisplay(200, 120);
+    ALL_SetTracePointCount(0, 2);
+    ALL_SetTraceLook(0, kOpaqueRed, 2.0, "Solid");
+    ALL_SetTracePoint(0, 0, 20.5, c.y);
+    ALL_SetTracePoint(0, 1, 180, c.y);
+    Plot();
+    const Changed lit = LitIn(30, 0, 140, 120);
+    EXPECT_EQ(lit.top, std::max(c.centre - 1, 0));
+    EXPECT_EQ(lit.bottom, std::min(c.centre, 119));
+    EXPECT_NE(PixelOf(kDisplay, 19, c.centre == 0 ? 0 : c.centre - 1), kBlack);   // x 20.5 -> 20
+  }
 }
 
 TEST_F(GraphTest, OnlyTracesZeroToTwentyFourWithTwoPointsAreDrawnLaterOnTop) {

@@ -216,6 +216,44 @@ std::vector<int64_t> Pixels(int64_t image) {
   return pixels;
 }
 
+TEST_F(DrawTest, LinesAddedTogetherDrawAsLinesAddedOneByOne) {
+  // Before the lines: nothing (the path starts at the origin), a figure begun, and a
+  // closed figure (the lines start again where it began).
+  const std::vector<plat::PathPoint> points = {{30, 4}, {50, 20}, {12, 26}, {12, 26}, {40, 28}};
+  const struct {
+    const char* name;
+    void (*before)();
+  } cases[] = {
+      {"no figure yet", [] {}},
+      {"after a move", [] { plat::MovePathCursor(5, 5); }},
+      {"after a closed figure", [] {
+         plat::MovePathCursor(52, 2);
+         plat::AddPathLine(58, 10);
+         plat::AddPathLine(46, 10);
+         plat::ClosePath();
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int64_t image : {1, 2}) {
+      ASSERT_EQ(plat::CreateImage(image, 60, 30), image);
+      ASSERT_TRUE(plat::StartVectorDrawing(plat::ImageTarget(image)));
+      plat::SetVectorSourceColour(kOpaqueRed);
+      c.before();
+      if (image == 1) {
+        for (const plat::PathPoint& p : points) plat::AddPathLine(p.x, p.y);
+      } else {
+        plat::AddPathLines(points.data(), points.size());
+        plat::AddPathLines(points.data(), 0);
+      }
+      plat::StrokePath(2);
+      plat::StopVectorDrawing();
+    }
+    EXPECT_GT(ScanNot(1, kBlack).count, 100);
+    EXPECT_EQ(Pixels(2), Pixels(1));
+  }
+}
+
 TEST_F(DrawTest, ALayerDrawsThePixelsItsStrokesWouldHaveDrawn) {
   // Overlapping strokes of every kind (the fast stroker's and Qt's) over a background
   // of two colours, drawn directly into image 1 and kept in a layer drawn onto image 2.

@@ -197,15 +197,18 @@ void SetDrawingFont(int64_t font) {
 
 namespace {
 
-// Sets n pixels to one value. Where wchar_t is 32 bits the C library's wmemset does it,
-// with the widest stores the processor has (a display's background is a million
-// pixels); else a plain loop.
+// Sets n pixels to one value. Long rows (a display's background is a million pixels)
+// by the C library's wmemset where wchar_t is 32 bits, with the widest stores the
+// processor has; short ones (the rows of an upright line) by a plain loop, cheaper
+// than the call.
 void FillPixels(uint32_t* pixels, size_t n, uint32_t value) {
   if constexpr (sizeof(wchar_t) == sizeof(uint32_t)) {
-    std::wmemset(reinterpret_cast<wchar_t*>(pixels), static_cast<wchar_t>(value), n);
-  } else {
-    std::fill_n(pixels, n, value);
+    if (n >= 64) {
+      std::wmemset(reinterpret_cast<wchar_t*>(pixels), static_cast<wchar_t>(value), n);
+      return;
+    }
   }
+  std::fill_n(pixels, n, value);
 }
 
 // Writes an opaque colour over the area (within the image) of a 32-bit image without

@@ -91,41 +91,57 @@ struct PendingSpans {
     }
   }
 
-  // Fills the span lo .. hi (lo < hi, within -1 .. size + 1) of pixel line `line` in
-  // the mask, each pixel with the part of it the span covers: only the two end pixels
-  // can be partly covered, those between are whole.
-  void Fill(int line, double lo, double hi) const {
-    const int vSize = xMajor ? gMask.height : gMask.width;
-    const int from = std::max(0, FloorOf(lo)), to = std::min(vSize - 1, CeilOf(hi) - 1);
-    if (from > to) return;
-    // Local copies: the byte stores into the mask could alias the mask's own members
-    // and make the compiler reload them at every pixel.
-    uint8_t* const cover = gMask.cover.data();
-    uint32_t* const touchedStart = gMask.touched.get();
-    uint32_t* touched = touchedStart + gMask.touchedCount;
-    const auto raise = [&](size_t index, uint32_t value) {
+  // Where filling writes: local copies of the mask's members, as the byte stores into
+  // the mask could alias the members themselves and make the compiler reload them at
+  // every pixel.
+  struct Target {
+    uint8_t* cover;
+    uint32_t* touched;   // the next free place
+    size_t width;        // of the mask
+    int vSize;           // pixels along a line
+    size_t step;         // from one pixel of a line to the next
+
+    Target(bool xMajor)
+        : cover(gMask.cover.data()),
+          touched(gMask.touched.get() + gMask.touchedCount),
+          width(static_cast<size_t>(gMask.width)),
+          vSize(xMajor ? gMask.height : gMask.width),
+          step(xMajor ? width : 1) {}
+    void Done() const { gMask.touchedCount = static_cast<size_t>(touched - gMask.touched.get()); }
+
+    inline void Raise(size_t index, uint32_t value) {
       const uint32_t cell = cover[index];
       if (value <= cell) return;
       if (cell == 0) *touched++ = static_cast<uint32_t>(index);
       cover[index] = static_cast<uint8_t>(value);
-    };
-    // Along v, pixels are one apart in the mask: a column for x-major, a row else.
-    const size_t width = static_cast<size_t>(gMask.width);
-    const size_t step = xMajor ? width : 1;
-    size_t index = xMajor ? static_cast<size_t>(from) * width + static_cast<size_t>(line)
-                          : static_cast<size_t>(line) * width + static_cast<size_t>(from);
-    if (from == to) {
-      raise(index, LevelOf(std::min(from + 1.0, hi) - std::max(static_cast<double>(from), lo)));
-    } else {
-      raise(index, LevelOf(from + 1.0 - std::max(static_cast<double>(from), lo)));
+    }
+
+    // Fills the span lo .. hi (lo < hi, within -1 .. size + 1) of pixel line `line`,
+    // each pixel with the part of it the span covers: only the two end pixels can be
+    // partly covered, those between are whole.
+    inline void Fill(bool xMajor, int line, double lo, double hi) {
+      const int from = std::max(0, FloorOf(lo)), to = std::min(vSize - 1, CeilOf(hi) - 1);
+      if (from > to) return;
+      size_t index = xMajor ? static_cast<size_t>(from) * width + static_cast<size_t>(line)
+                            : static_cast<size_t>(line) * width + static_cast<size_t>(from);
+      if (from == to) {
+        Raise(index, LevelOf(std::min(from + 1.0, hi) - std::max(static_cast<double>(from), lo)));
+        return;
+      }
+      Raise(index, LevelOf(from + 1.0 - std::max(static_cast<double>(from), lo)));
       index += step;
       for (int pv = from + 1; pv < to; ++pv, index += step) {
         if (cover[index] == 0) *touched++ = static_cast<uint32_t>(index);
         cover[index] = 255;
       }
-      raise(index, LevelOf(std::min(to + 1.0, hi) - to));
+      Raise(index, LevelOf(std::min(to + 1.0, hi) - to));
     }
-    gMask.touchedCount = static_cast<size_t>(touched - touchedStart);
+  };
+
+  void Fill(int line, double lo, double hi) const {
+    Target target(xMajor);
+    target.Fill(xMajor, line, lo, hi);
+    target.Done();
   }
 
   // A span lo .. hi on line `line`: merged with the pending one it overlaps, else the
@@ -147,10 +163,13 @@ struct PendingSpans {
   }
 
   void FillAll() {
+    Target target(xMajor);
+    const LineSpan* const all = spans.data();
     for (size_t i = 0; i < lineCount; ++i) {
-      const LineSpan& span = spans[static_cast<size_t>(lines[i])];
-      Fill(lines[i], span.lo, span.hi);
+      const LineSpan& span = all[static_cast<size_t>(lines[i])];
+      target.Fill(xMajor, lines[i], span.lo, span.hi);
     }
+    target.Done();
     lineCount = 0;
     if (++current == 0) {   // wrapped: no mark may look current
       for (LineSpan& span : spans) span.mark = 0;

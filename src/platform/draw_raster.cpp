@@ -211,15 +211,23 @@ void FillPixels(uint32_t* pixels, size_t n, uint32_t value) {
   std::fill_n(pixels, n, value);
 }
 
-// Writes an opaque colour over the area (within the image) of a 32-bit image without
-// clipping, straight into its rows: the pixels the painter's fillRect gives there (its
+// Writes an opaque colour over the area (within the image) of a 32-bit image straight
+// into its rows: the pixels the painter's fillRect gives there (its
 // Source mode, and SourceOver with an opaque colour, put the colour itself with alpha
 // 0xFF) at a fraction of its cost a call; the displays fill many small boxes. False,
 // writing nothing, for a translucent colour or any other image: Qt fills those.
 bool FillOpaque(QPainter* p, const QRect& area, const QColor& colour) {
   QImage* image = gPass.image;
-  if (colour.alpha() != 255 || p->hasClipping() ||
+  if (colour.alpha() != 255 ||
       (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32)) {
+    return false;
+  }
+  // The only clip a painter gets is a repaint's region: an area wholly inside it is
+  // written as the painter would; any other clip is left to Qt.
+  if (p->hasClipping() &&
+      !(drawdetail::RepaintingImage(image) &&
+        drawdetail::WhollyRepainted(area.left(), area.top(), int64_t{area.right()} + 1,
+                                    int64_t{area.bottom()} + 1))) {
     return false;
   }
   const uint32_t pixel = colour.rgba();   // 0xFFRRGGBB, as both formats hold it

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -180,25 +181,17 @@ struct PendingSpans {
 
 PendingSpans gColumns, gRows;   // main thread
 
-// The stroke of the segment a -> b with round ends (half width r), straight into the
-// mask as spans: along the segment's major axis u, every pixel line (a column, or a
-// row for a steep segment) that the stroke reaches gets, across it (v), the part of
-// each pixel that the stroke covers on the line's centre. On a line the stroke is one
-// span, the union of the body's (between the perpendiculars through a and b) and each
-// end disc's. The disc at a is left out when `discAtA` is false (the segment
-// before drew it), which is all a join needs: a polyline is the union of its segments'
-// strokes, so joins of any angle are round and leave no gap.
-void AddSegment(Point a, Point b, double r, bool discAtA = true) {
-  const bool xMajor = std::fabs(b.x - a.x) >= std::fabs(b.y - a.y);
-  // u: the major axis, v: the other; the mask is addressed as (u, v) or (v, u).
-  double au = xMajor ? a.x : a.y, av = xMajor ? a.y : a.x;
-  double bu = xMajor ? b.x : b.y, bv = xMajor ? b.y : b.x;
-  bool discAtLow = discAtA, discAtHigh = true;   // discs at the low and high u end
-  if (au > bu) {
-    std::swap(au, bu);
-    std::swap(av, bv);
-    std::swap(discAtLow, discAtHigh);
-  }
+// The spans of the stroke of a segment from (au, av) to (bu, bv), au <= bu and
+// bu - au >= |bv - av| (u: its major axis, v: the other), with round ends of half width
+// r where asked: along u, every pixel line whose centre the stroke reaches, within
+// lines firstLimit .. lastLimit, gets, across it (v), the span the stroke covers on the
+// line's centre, the union of the body's (between the perpendiculars through the ends)
+// and each end disc's. emit(line, lo, hi) takes each span that is not empty. A
+// polyline is the union of its segments' strokes, so a join needs the disc once: joins
+// of any angle are round and leave no gap.
+template <typename Emit>
+void SegmentSpans(double au, double av, double bu, double bv, double r, bool discAtLow,
+                  bool discAtHigh, int firstLimit, int lastLimit, Emit emit) {
   const double du = bu - au, dv = bv - av;   // du >= |dv|: no length when du is 0
   const double slope = du > 0 ? dv / du : 0.0;   // -1 .. 1
   const double secant = std::sqrt(1.0 + slope * slope);
@@ -211,12 +204,10 @@ void AddSegment(Point a, Point b, double r, bool discAtA = true) {
   const double pull = du > 0 ? 0.0 : 0.5;
   const double uLow = au - (discAtLow ? r + pull : bodyReach);
   const double uHigh = bu + (discAtHigh ? r + pull : bodyReach);
-  const int uSize = xMajor ? gMask.width : gMask.height;
-  const double vLimit = (xMajor ? gMask.height : gMask.width) + 1.0;
-  // The lines whose centres lie in uLow .. uHigh, kept within the mask first so that
-  // far-off segments stay within the int range.
-  const int first = std::max(0, CeilOf(std::clamp(uLow - 0.5, -1.0, uSize + 1.0)));
-  const int last = std::min(uSize - 1, FloorOf(std::clamp(uHigh - 0.5, -2.0, uSize + 1.0)));
+  // The lines whose centres lie in uLow .. uHigh, within the limits; kept near them
+  // first so that far-off segments stay within the int range.
+  const int first = std::max(firstLimit, CeilOf(std::clamp(uLow - 0.5, firstLimit - 1.0, lastLimit + 2.0)));
+  const int last = std::min(lastLimit, FloorOf(std::clamp(uHigh - 0.5, firstLimit - 2.0, lastLimit + 2.0)));
   const double r2 = r * r;
   // Along v, the body's span is vc - half .. vc + half, vc on the centre line; the
   // perpendiculars through the ends bound it from the side dv goes to (lower: `back`,
@@ -229,7 +220,6 @@ void AddSegment(Point a, Point b, double r, bool discAtA = true) {
   // Disc half-widths: at e = the line centre's distance along u (less the pull), when
   // within r.
   const double lowReach = discAtLow ? r + pull : -1.0, highReach = discAtHigh ? r + pull : -1.0;
-  PendingSpans& lines = xMajor ? gColumns : gRows;
   constexpr double kNone = std::numeric_limits<double>::infinity();
   for (int pu = first; pu <= last; ++pu) {
     const double uc = pu + 0.5;
@@ -262,9 +252,104 @@ void AddSegment(Point a, Point b, double r, bool discAtA = true) {
         hi = std::max(hi, bv + dh);
       }
     }
-    // Kept near the mask, so that far-off spans stay within the int range.
-    if (lo < hi) lines.Add(pu, std::clamp(lo, -1.0, vLimit), std::clamp(hi, -1.0, vLimit));
+    if (lo < hi) emit(pu, lo, hi);
   }
+}
+
+// The spans of short segments between whole pixels, remembered by shape: a trace drawn
+// on whole pixels is made of a few shapes of segment (one pixel along, one across, ...)
+// repeated all along it, and the spans of a shape are the same wherever it lies, moved
+// by its start. Shapes up to kShapeReach pixels long, for strokes up to kShapeRadius.
+constexpr int kShapeReach = 8;
+constexpr double kShapeRadius = 4.0;
+constexpr int kShapeLines = kShapeReach + 2 * 5 + 1;   // lines a shape can reach
+
+struct SegmentShape {
+  uint64_t made = 0;   // == the cache's generation: filled for the current radius
+  int first = 0;       // the lines first .. first + count - 1, from the start's line
+  int count = 0;
+  double lo[kShapeLines], hi[kShapeLines];   // from the start's v; empty: lo >= hi
+};
+
+struct ShapeCache {
+  double r = -1;             // the radius the shapes are for
+  uint64_t generation = 0;   // moves when the radius changes
+  // By length (0 .. reach), rise (-reach .. reach) and the two discs.
+  std::vector<SegmentShape> shapes =
+      std::vector<SegmentShape>(static_cast<size_t>((kShapeReach + 1) * (2 * kShapeReach + 1) * 4));
+
+  const SegmentShape& Get(int du, int dv, double radius, bool discAtLow, bool discAtHigh) {
+    if (radius != r) {
+      r = radius;
+      ++generation;
+    }
+    const size_t key = static_cast<size_t>(((du * (2 * kShapeReach + 1)) + dv + kShapeReach) * 4 +
+                                           (discAtLow ? 2 : 0) + (discAtHigh ? 1 : 0));
+    SegmentShape& shape = shapes[key];
+    if (shape.made != generation) {
+      shape.made = generation;
+      shape.count = 0;
+      constexpr int kFar = 1 << 20;
+      SegmentSpans(0.0, 0.0, du, dv, r, discAtLow, discAtHigh, -kFar, kFar,
+                   [&shape](int line, double lo, double hi) {
+                     if (shape.count == 0) shape.first = line;
+                     // Lines between two with spans and none themselves stay empty.
+                     while (shape.first + shape.count < line) {
+                       shape.lo[shape.count] = 0;
+                       shape.hi[shape.count++] = 0;
+                     }
+                     shape.lo[shape.count] = lo;
+                     shape.hi[shape.count++] = hi;
+                   });
+    }
+    return shape;
+  }
+};
+
+ShapeCache gShapes;   // main thread
+
+// v as an int, when it is a whole number well within the int range.
+inline bool WholeNumber(double v, int* out) {
+  if (!(v > -1e9 && v < 1e9)) return false;
+  *out = static_cast<int>(v);
+  return *out == v;
+}
+
+// The stroke of the segment a -> b with round ends (half width r), straight into the
+// mask as spans (SegmentSpans) on the lines of its major axis: columns, or rows for a
+// steep segment. The disc at a is left out when `discAtA` is false (the segment before
+// drew it).
+void AddSegment(Point a, Point b, double r, bool discAtA = true) {
+  const bool xMajor = std::fabs(b.x - a.x) >= std::fabs(b.y - a.y);
+  // u: the major axis, v: the other; the mask is addressed as (u, v) or (v, u).
+  double au = xMajor ? a.x : a.y, av = xMajor ? a.y : a.x;
+  double bu = xMajor ? b.x : b.y, bv = xMajor ? b.y : b.x;
+  bool discAtLow = discAtA, discAtHigh = true;   // discs at the low and high u end
+  if (au > bu) {
+    std::swap(au, bu);
+    std::swap(av, bv);
+    std::swap(discAtLow, discAtHigh);
+  }
+  const int uSize = xMajor ? gMask.width : gMask.height;
+  const double vLimit = (xMajor ? gMask.height : gMask.width) + 1.0;
+  PendingSpans& lines = xMajor ? gColumns : gRows;
+  // Kept near the mask, so that far-off spans stay within the int range.
+  const auto add = [&lines, vLimit](int line, double lo, double hi) {
+    lines.Add(line, std::clamp(lo, -1.0, vLimit), std::clamp(hi, -1.0, vLimit));
+  };
+  int u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+  if (r <= kShapeRadius && WholeNumber(au, &u0) && WholeNumber(av, &v0) && WholeNumber(bu, &u1) &&
+      WholeNumber(bv, &v1) && u1 - u0 <= kShapeReach && std::abs(v1 - v0) <= kShapeReach) {
+    const SegmentShape& shape = gShapes.Get(u1 - u0, v1 - v0, r, discAtLow, discAtHigh);
+    const int from = std::max(0, shape.first + u0) - u0;
+    const int to = std::min(uSize - 1, shape.first + shape.count - 1 + u0) - u0;
+    for (int k = from; k <= to; ++k) {
+      const int i = k - shape.first;
+      if (shape.lo[i] < shape.hi[i]) add(u0 + k, av + shape.lo[i], av + shape.hi[i]);
+    }
+    return;
+  }
+  SegmentSpans(au, av, bu, bv, r, discAtLow, discAtHigh, 0, uSize - 1, add);
 }
 
 // True when c goes on from b in the direction a -> b came (a, b, c on one line).

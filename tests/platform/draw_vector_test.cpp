@@ -3,6 +3,7 @@
 // stroke layers drawn later.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -214,6 +215,49 @@ std::vector<int64_t> Pixels(int64_t image) {
   }
   plat::StopDrawing();
   return pixels;
+}
+
+TEST_F(DrawTest, StrokesOnWholePixelsDrawAsStrokesJustOffThem) {
+  // Segments between whole pixels are drawn from spans kept by their shape; the same
+  // figures moved by a hair are drawn from the spans worked out afresh. Each pair of
+  // images agrees to a level of rounding, over every shape, width, pattern and edge.
+  using Line = std::vector<std::pair<double, double>>;
+  const Line lines[] = {
+      {{2, 20}, {3, 20}, {4, 21}, {5, 21}, {6, 22}, {8, 22}, {9, 25}, {17, 26}, {18, 40}, {19, 30}},
+      {{30, 5}, {30, 6}, {31, 14}, {39, 6}, {39, 6}, {40, 2}, {58, 2}},   // a dot and a long one
+      {{-3, 33}, {4, 38}, {1, 44}},                                       // over the left edge
+      {{55, 44}, {62, 47}, {50, 50}, {41, 43}},                           // over the right and bottom
+  };
+  const struct {
+    double width;
+    plat::StrokeStyle style;
+  } strokes[] = {{1, plat::kStrokeSolid}, {2, plat::kStrokeSolid}, {3, plat::kStrokeSolid},
+                 {2, plat::kStrokeDash}, {2, plat::kStrokeDot}, {9, plat::kStrokeSolid}};
+  for (const auto& stroke : strokes) {
+    SCOPED_TRACE(testing::Message() << "width " << stroke.width << ", style " << stroke.style);
+    for (int64_t image : {1, 2}) {
+      const double off = image == 1 ? 0.0 : 1e-7;
+      ASSERT_EQ(plat::CreateImage(image, 60, 48), image);
+      ASSERT_TRUE(plat::StartVectorDrawing(plat::ImageTarget(image)));
+      plat::SetVectorSourceColour(kOpaqueRed);
+      for (const Line& line : lines) {
+        plat::MovePathCursor(line[0].first + off, line[0].second + off);
+        for (size_t i = 1; i < line.size(); ++i) plat::AddPathLine(line[i].first + off, line[i].second + off);
+      }
+      plat::StrokePath(stroke.width, stroke.style);
+      plat::StopVectorDrawing();
+    }
+    const std::vector<int64_t> whole = Pixels(1), off = Pixels(2);
+    ASSERT_EQ(whole.size(), off.size());
+    int differing = 0;
+    for (size_t i = 0; i < whole.size(); ++i) {
+      if (std::abs(Red(whole[i]) - Red(off[i])) > 1 && differing++ < 3) {
+        ADD_FAILURE() << "at " << i % 60 << ", " << i / 60 << ": " << Red(whole[i]) << " and " << Red(off[i]);
+      }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(ScanNot(1, kBlack).count, 50);
+  }
 }
 
 TEST_F(DrawTest, LinesAddedTogetherDrawAsLinesAddedOneByOne) {

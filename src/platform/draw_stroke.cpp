@@ -221,7 +221,8 @@ void SegmentSpans(double au, double av, double bu, double bv, double r, bool dis
   // within r.
   const double lowReach = discAtLow ? r + pull : -1.0, highReach = discAtHigh ? r + pull : -1.0;
   constexpr double kNone = std::numeric_limits<double>::infinity();
-  for (int pu = first; pu <= last; ++pu) {
+  // The span of line pu, whatever its place.
+  const auto line = [&](int pu) {
     const double uc = pu + 0.5;
     double lo = kNone, hi = -kNone;   // the span; empty while lo >= hi
     if (body) {
@@ -253,7 +254,23 @@ void SegmentSpans(double au, double av, double bu, double bv, double r, bool dis
       }
     }
     if (lo < hi) emit(pu, lo, hi);
+  };
+  // Lines well inside the segment, more than a pixel beyond every end's reach, take
+  // the body's span alone: neither perpendicular nor disc comes near them.
+  const double reach = std::max(std::max(lowReach, highReach), bodyReach) + 1.0;
+  int inFirst = last + 1, inLast = last;
+  if (body && bu - au > 2 * reach + 1) {
+    // Kept near the lines first, within the int range.
+    inFirst = std::max(first, CeilOf(std::clamp(au + reach - 0.5, first - 1.0, last + 1.0)));
+    inLast = std::min(last, FloorOf(std::clamp(bu - reach - 0.5, first - 1.0, last + 1.0)));
+    if (inFirst > inLast) inFirst = last + 1, inLast = last;
   }
+  for (int pu = first; pu <= std::min(last, inFirst - 1); ++pu) line(pu);
+  for (int pu = inFirst; pu <= inLast; ++pu) {
+    const double vc = av + (pu + 0.5 - au) * slope;
+    emit(pu, vc - half, vc + half);
+  }
+  for (int pu = std::max(first, inLast + 1); pu <= last; ++pu) line(pu);
 }
 
 // The spans of short segments between whole pixels, remembered by shape: a trace drawn

@@ -67,10 +67,7 @@ int main(int argc, char** argv) {
   }
   const std::set<std::string> before = ThreadIds();
   auto instrument = std::make_unique<sim::PkmSim>(kCom, calEraseGuard);
-  std::set<std::string> simThreads;
-  for (const std::string& id : ThreadIds()) {
-    if (before.count(id) == 0) simThreads.insert(id);
-  }
+  const std::set<std::string> simThreads = benchsupport::ThreadsWithout(ThreadIds(), before);
   pkmSampleRate = 2;  // 20 Hz
   PKM_UpdateControls();
   ConnectRequestFlag = 1;

@@ -181,6 +181,17 @@ struct PendingSpans {
 
 PendingSpans gColumns, gRows;   // main thread
 
+// Widens the span lo .. hi on a line by an end disc (radius squared r2, centre at v
+// on the line's axis) whose centre lies `along` from the line's centre along u (less
+// than 0: on it); nothing when the disc does not reach the line.
+inline void WidenByDisc(double along, double r2, double v, double* lo, double* hi) {
+  const double e = std::max(0.0, along);
+  if (e * e >= r2) return;
+  const double dh = std::sqrt(r2 - e * e);
+  *lo = std::min(*lo, v - dh);
+  *hi = std::max(*hi, v + dh);
+}
+
 // The spans of the stroke of a segment from (au, av) to (bu, bv), au <= bu and
 // bu - au >= |bv - av| (u: its major axis, v: the other), with round ends of half width
 // r where asked: along u, every pixel line whose centre the stroke reaches, within
@@ -237,22 +248,8 @@ void SegmentSpans(double au, double av, double bu, double bv, double r, bool dis
       if (l < h) lo = l, hi = h;
     }
     const double el = std::fabs(uc - au), eh = std::fabs(uc - bu);
-    if (el < lowReach) {
-      const double e = std::max(0.0, el - pull);
-      if (e * e < r2) {
-        const double dh = std::sqrt(r2 - e * e);
-        lo = std::min(lo, av - dh);
-        hi = std::max(hi, av + dh);
-      }
-    }
-    if (eh < highReach) {
-      const double e = std::max(0.0, eh - pull);
-      if (e * e < r2) {
-        const double dh = std::sqrt(r2 - e * e);
-        lo = std::min(lo, bv - dh);
-        hi = std::max(hi, bv + dh);
-      }
-    }
+    if (el < lowReach) WidenByDisc(el - pull, r2, av, &lo, &hi);
+    if (eh < highReach) WidenByDisc(eh - pull, r2, bv, &lo, &hi);
     if (lo < hi) emit(pu, lo, hi);
   };
   // Lines well inside the segment, more than a pixel beyond every end's reach, take

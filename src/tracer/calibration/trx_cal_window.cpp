@@ -282,8 +282,8 @@ int64_t TRX_CalibrationWindow() {
   bool linked = true;
   for (bool close = false; !close;) {
     // The readouts' beat, the sequencer's and the points' times, and an upload's
-    // words (each pass sends one and waits its own time) are timed; packets, a lost
-    // link and the user's clicks end the wait themselves.
+    // words (each pass sends one and waits its own time) are timed; frames that bring
+    // something new, a lost link and the user's clicks end the wait themselves.
     const int64_t before = plat::ElapsedMs();
     const int64_t due = std::min({readouts.next, TRX_CalSequenceDue(before), TRX_IcPointsDue(),
                                   TRX_CalUploadRunning() ? before : kNothingDue});

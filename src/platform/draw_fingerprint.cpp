@@ -168,6 +168,10 @@ void NoteImageSize(int width, int height) {
   if (width == gPrint.tiles.width && height == gPrint.tiles.height) return;
   gPrint.tiles.Reset(width, height);
   gPrint.untracked = true;
+  // A repaint whose image changed size under it cannot hold (the whole frame is painted
+  // after it); until it ends, every tile of the new grid counts as repainted, so that
+  // the repainted tiles are always looked up within the grid.
+  if (Repainting()) gDamage.tile.assign(gPrint.tiles.digest.size(), 1);
 }
 
 bool RepaintingImage(const QImage* image) { return Repainting() && image == FindImage(gPrint.image); }

@@ -69,25 +69,38 @@ constexpr const char* kStopReasons[16] = {
 
 void SetStatus(const char* english) { ConnectionStatusText = ALL_Translate(english); }
 
+// Sets a scaling value the decoder reads; notes whether it changed (a value that stays
+// not a number does not).
+template <typename T, typename V>
+void SetScaling(T& target, V value, bool* changed) {
+  const T v = static_cast<T>(value);
+  if (!(target == v || (target != target && v != v))) *changed = true;
+  target = v;
+}
+
 // The decoder's copy of the timing set's divisors and the reading pairs.
 void RefreshDecoderScaling() {
   std::lock_guard<std::mutex> hold(CommsMutex);
-  TRX_SampleSumCount1 = TRX_ReadoutDivisorB;
-  TRX_SampleSumCount2 = TRX_ReadoutDivisorC;
-  TRX_SampleSumCount3 = TRX_ReadoutDivisorA;
-  TRX_CurrentSampleCount = TRX_TimingReg11Minus10;
-  TRX_DecoderVGain = TRX_CalCoefficient1;
-  TRX_DecoderVOffset = TRX_CalOffset1;
-  TRX_DecoderVbGain = TRX_CalBaseAdcGain;
-  TRX_DecoderVbOffset = TRX_CalBaseAdcOffset;
-  TRX_DecoderRange = TRX_CollectorRange;
+  bool changed = false;
+  SetScaling(TRX_SampleSumCount1, TRX_ReadoutDivisorB, &changed);
+  SetScaling(TRX_SampleSumCount2, TRX_ReadoutDivisorC, &changed);
+  SetScaling(TRX_SampleSumCount3, TRX_ReadoutDivisorA, &changed);
+  SetScaling(TRX_CurrentSampleCount, TRX_TimingReg11Minus10, &changed);
+  SetScaling(TRX_DecoderVGain, TRX_CalCoefficient1, &changed);
+  SetScaling(TRX_DecoderVOffset, TRX_CalOffset1, &changed);
+  SetScaling(TRX_DecoderVbGain, TRX_CalBaseAdcGain, &changed);
+  SetScaling(TRX_DecoderVbOffset, TRX_CalBaseAdcOffset, &changed);
+  SetScaling(TRX_DecoderRange, TRX_CollectorRange, &changed);
   const double gains[] = {TRX_CalIcRange0Gain, TRX_CalIcRange1Gain, TRX_CalIcRange2Gain, TRX_CalIcRange3Gain};
   const double offsets[] = {TRX_CalIcRange0Offset, TRX_CalIcRange1Offset, TRX_CalIcRange2Offset,
                             TRX_CalIcRange3Offset};
   for (int64_t r = 0; r < kTrxCollectorRanges; ++r) {
-    TRX_DecoderIcGain[r] = gains[r];
-    TRX_DecoderIcOffset[r] = offsets[r];
+    SetScaling(TRX_DecoderIcGain[r], gains[r], &changed);
+    SetScaling(TRX_DecoderIcOffset[r], offsets[r], &changed);
   }
+  // The read-outs follow the new scaling at the next frame, even one that repeats the
+  // last sums (a steady reading after a calibration download or a range change).
+  if (changed) TRX_ForgetDecodedFrames();
 }
 
 // The stop-code acknowledge: bit 4 of register 1 sent alone, then cleared again.
@@ -349,5 +362,8 @@ int64_t TRX803_Tick() {
   ConnectRequestFlag = 0;
   TRX_HvStartRequest = 0;
   TRX_SaveDownloadedCalibration();
+  // A download finished in this pass scales the frames from the next one on: they are
+  // news for the read-outs, with no pass to wait for.
+  RefreshDecoderScaling();
   return 0;
 }

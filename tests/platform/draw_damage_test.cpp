@@ -272,6 +272,19 @@ TEST_F(DamageTest, RepaintsOnlyWhatTheTilesCanTell) {
   });
   plat::EndFingerprint();
   EXPECT_FALSE(plat::DamagedRepaintHeld());
+
+  // The image grows under a repaint: drawing over all of it looks up only tiles of the
+  // new grid, and the repaint does not hold (the whole frame is painted after it).
+  full(kRed);
+  dry(kGreen);
+  ASSERT_TRUE(plat::BeginDamagedRepaint(kImage, 1.0));
+  plat::CreateImage(kImage, 4 * kWidth, 4 * kHeight, 24, kBlack);
+  ASSERT_TRUE(plat::StartDrawing(plat::ImageTarget(kImage)));
+  plat::Box(0, 0, 4 * kWidth, 4 * kHeight, kGreen);
+  plat::Plot(4 * kWidth - 1, 4 * kHeight - 1, kWhite);
+  plat::StopDrawing();
+  plat::EndFingerprint();
+  EXPECT_FALSE(plat::DamagedRepaintHeld());
 }
 
 }  // namespace

@@ -120,6 +120,24 @@ TEST(TrxWakeTest, DisplayNewsWakesTheLoopOncePerFrameAndActedOnNewsAtOnce) {
   InstrumentState = 0;
 }
 
+// A new scaling (a calibration download, another collector range) makes the next frame
+// news even when it repeats the last sums: the read-outs are the sums times the scaling.
+TEST_F(TracerTest, ANewScalingMakesTheNextFrameNews) {
+  const TrxFrameFacts steady{0, {1, 2, 3, 4}, 0};
+  TRX803_Tick();
+  TRX_ForgetDecodedFrames();
+  TRX_NoteDecodedFrame(steady);
+  ASSERT_EQ(TRX_MainLoopDue(1000), 1000);   // the first frame, told
+  TRX803_Tick();                            // the same scaling again
+  TRX_NoteDecodedFrame(steady);
+  EXPECT_EQ(TRX_MainLoopDue(2000), kNothingDue);
+
+  TRX_CalCoefficient1 = TRX_CalCoefficient1 * 1.01 + 0.001;
+  TRX803_Tick();
+  TRX_NoteDecodedFrame(steady);
+  EXPECT_EQ(TRX_MainLoopDue(3000), 3000);
+}
+
 // Connected and idle, with frames streaming: the tick runs for the first frame, the
 // download's steps and the rates' second, not once per frame or per millisecond.
 TEST_F(TracerTest, ConnectedAndIdleTheTickRunsOnlyForWhatTheFramesBring) {

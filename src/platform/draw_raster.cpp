@@ -423,6 +423,27 @@ int TextHeight(std::string_view /*text*/) {
   return QFontMetrics(PassFont()).height();
 }
 
+namespace {
+
+// Draws `pixels` with its top left at `at`. In a repaint it is drawn piece by piece of
+// the repainted tiles it covers, each with the painter's clip set aside: the pixels the
+// clip would give, without Qt handing a large image under a clip of many rectangles to
+// its worker threads at every repaint.
+void PaintImage(QPainter* p, QPoint at, const QImage& pixels) {
+  if (!gPass.partial) {
+    p->drawImage(at, pixels);
+    return;
+  }
+  const QRect area = QRect(at, pixels.size()).intersected(gPass.image->rect());
+  if (area.isEmpty()) return;
+  const std::vector<QRect> pieces = drawdetail::RepaintedPieces(area);
+  p->setClipping(false);
+  for (const QRect& piece : pieces) p->drawImage(piece.topLeft(), pixels, piece.translated(-at));
+  p->setClipping(true);
+}
+
+}  // namespace
+
 void DrawImage(int64_t image, int x, int y) {
   const QImage* source = drawdetail::FindImage(image);
   if (gPass.record) {
@@ -434,7 +455,7 @@ void DrawImage(int64_t image, int x, int y) {
   QPainter* p = BlendPainter();
   if (!p || !source) return;
   // Drawing an image onto itself reads a copy.
-  p->drawImage(QPoint(x, y), source == gPass.image ? source->copy() : *source);
+  PaintImage(p, QPoint(x, y), source == gPass.image ? source->copy() : *source);
 }
 
 void DrawImageScaled(int64_t image, int x, int y, int width, int height) {
@@ -453,8 +474,7 @@ void DrawImageScaled(int64_t image, int x, int y, int width, int height) {
   }
   // Scaled apart first: Qt's smooth scaling averages the pixels of a reduction,
   // which drawing through a scaled painter would not.
-  p->drawImage(QPoint(x, y),
-               source->scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+  PaintImage(p, QPoint(x, y), source->scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 
 int64_t Point(int x, int y) {

@@ -182,12 +182,17 @@ TEST_F(DamageTest, ARepaintOfTheChangedTilesGivesTheWholeFramesPixels) {
     std::string text = "Run";
     double strokeY = 40;
     int plotX = 150;
+    int imageX = 40;   // a scaled image and a translucent one, across tile edges
   };
+  constexpr int64_t kTranslucent = 5;
+  ASSERT_EQ(plat::CreateImage(kTranslucent, 12, 8, 32, 0x80FFFFFF), kTranslucent);
   const auto draw = [](const Look& l) {
     return [l] {
       plat::SetDrawingMode(plat::kDrawAlphaBlend);
       plat::Box(l.boxX, 20, 30, 30, l.box);
       plat::Box(25, 25, 30, 30, 0x8000FF00);   // over the first: the order matters
+      plat::DrawImageScaled(kSource, l.imageX, 50, 45, 30);
+      plat::DrawImage(kTranslucent, l.imageX + 20, 28);
       plat::SetDrawingMode(plat::kDrawDefault);
       plat::DrawText(60, 60, l.text, kWhite, 0x303030);
       plat::Plot(l.plotX, 5, kWhite);
@@ -206,6 +211,7 @@ TEST_F(DamageTest, ARepaintOfTheChangedTilesGivesTheWholeFramesPixels) {
       {"the text", Look{.text = "Stop"}},
       {"the stroke moves", Look{.strokeY = 44}},
       {"a pixel moves", Look{.plotX = 100}},
+      {"the images move", Look{.imageX = 44}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -9,16 +9,15 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
 
 #include "app/startup.h"
 #include "support/process_usage.h"
+#include "support/program_start.h"
 #include "support/program_folder.h"
 #include "core/core_state.h"
-#include "app/main_loop.h"
 #include "core/settings.h"
 #include "graph/graph_state.h"
 #include "links/links_state.h"
@@ -30,11 +29,7 @@
 
 namespace {
 
-using benchsupport::ProcessCpuSeconds;
 using benchsupport::ThreadIds;
-using benchsupport::ThreadsCpuSeconds;
-using benchsupport::ThreadsWakeups;
-using benchsupport::WallSeconds;
 
 constexpr int64_t kCom = 7;
 constexpr double kMaxCoreShare = 0.03;
@@ -42,13 +37,7 @@ constexpr double kDefaultSeconds = 10.0;
 constexpr double kWarmUpSeconds = 1.0;
 
 long RunFor(double seconds) {
-  long passes = 0;
-  const double end = WallSeconds() + seconds;
-  while (WallSeconds() < end) {
-    ALL_RunMainLoopPass();
-    ++passes;
-  }
-  return passes;
+  return benchsupport::RunPassesUntil([] { return false; }, seconds);
 }
 
 }  // namespace
@@ -58,11 +47,8 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
 
   const testsupport::ProgramFolder folder(true);   // with the program's assets
-  std::ofstream("settings/system_settings.json")
-      << R"({"general": {"activeInstrument": "PKM600"}, "pkm": {"pkm600ComPort": )" << kCom << "}}";
-
-  if (ALL_StartProgram() == 0) {
-    std::fprintf(stderr, "start-up failed\n");
+  if (!benchsupport::StartProgramWithSettings(R"({"general": {"activeInstrument": "PKM600"}, "pkm": {"pkm600ComPort": )" +
+                                              std::to_string(kCom) + "}}")) {
     return 2;
   }
   const std::set<std::string> before = ThreadIds();
@@ -78,15 +64,13 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  const std::set<std::string> ours = benchsupport::ThreadsWithout(ThreadIds(), simThreads);
-  const long wakeups0 = ThreadsWakeups(ours);
-  const double cpu0 = ProcessCpuSeconds() - ThreadsCpuSeconds(simThreads);
-  const double wall0 = WallSeconds();
+  benchsupport::ProgramMeter meter(benchsupport::ThreadsWithout(ThreadIds(), simThreads), simThreads);
+  meter.Start();
   const int64_t sent0 = instrument->PacketsSent();
   const long passes = RunFor(seconds);
-  const double cpu = ProcessCpuSeconds() - ThreadsCpuSeconds(simThreads) - cpu0;
-  const double wall = WallSeconds() - wall0;
-  const long wakeups = ThreadsWakeups(ours) - wakeups0;
+  const benchsupport::Usage used = meter.Read();
+  const double cpu = used.cpu, wall = used.wall;
+  const long wakeups = used.wakeups;
   const int64_t packets = instrument->PacketsSent() - sent0;
   const bool shown = ScreenOpenFlag == 1;
   const std::string download = CalDownloadStatus;

@@ -15,7 +15,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -29,16 +28,13 @@
 #include "ribbon/ribbon_state.h"
 #include "sim/trx_sim.h"
 #include "support/process_usage.h"
+#include "support/program_start.h"
 #include "support/program_folder.h"
 #include "tracer/trx_state.h"
 
 namespace {
 
-using benchsupport::ProcessCpuSeconds;
 using benchsupport::ThreadIds;
-using benchsupport::ThreadsCpuSeconds;
-using benchsupport::ThreadsWakeups;
-using benchsupport::WallSeconds;
 
 constexpr int64_t kCom = 9;
 constexpr int64_t kLineFramesPerSecond = 360;   // 115200 baud, 8N1, 32-byte frames
@@ -48,40 +44,6 @@ constexpr double kConnectLimitSeconds = 20.0;
 constexpr int64_t kSweepLastStep = 4;            // steps 0..4
 constexpr int64_t kRampEntries = 200;
 
-// Runs main-loop passes until `done` holds or `limit` seconds passed; passes run.
-long RunUntil(const std::function<bool()>& done, double limit) {
-  long passes = 0;
-  const double end = WallSeconds() + limit;
-  while (!done() && WallSeconds() < end) {
-    ALL_RunMainLoopPass();
-    ++passes;
-  }
-  return passes;
-}
-
-// What the program's threads spent between two readings.
-struct Usage {
-  double wall = 0, cpu = 0;
-  long wakeups = 0;
-};
-
-class Meter {
- public:
-  Meter(std::set<std::string> ours, std::set<std::string> sim) : ours_(std::move(ours)), sim_(std::move(sim)) {}
-  void Start() { start_ = Now(); }
-  Usage Read() const {
-    const Usage now = Now();
-    return {now.wall - start_.wall, now.cpu - start_.cpu, now.wakeups - start_.wakeups};
-  }
-
- private:
-  Usage Now() const {
-    return {WallSeconds(), ProcessCpuSeconds() - ThreadsCpuSeconds(sim_), ThreadsWakeups(ours_)};
-  }
-  std::set<std::string> ours_, sim_;
-  Usage start_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -89,12 +51,9 @@ int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
 
   const testsupport::ProgramFolder folder(true);   // with the program's assets
-  std::ofstream("settings/system_settings.json")
-      << R"({"general": {"activeInstrument": "TRX803"}, "trx803": {"comPort": )" << kCom << "}}";
   std::ofstream("settings/TRX803_cal.txt") << sim::TrxSimCalibrationImage();
-
-  if (ALL_StartProgram() == 0) {
-    std::fprintf(stderr, "start-up failed\n");
+  if (!benchsupport::StartProgramWithSettings(R"({"general": {"activeInstrument": "TRX803"}, "trx803": {"comPort": )" +
+                                              std::to_string(kCom) + "}}")) {
     return 2;
   }
   const std::set<std::string> before = ThreadIds();
@@ -105,7 +64,7 @@ int main(int argc, char** argv) {
   // Connected, and the calibration image downloaded (its status texts change the
   // display for the first seconds).
   ConnectRequestFlag = 1;
-  RunUntil([] { return InstrumentState == 2 && CalDownloadStatus == "Cal:Done"; }, kConnectLimitSeconds);
+  benchsupport::RunPassesUntil([] { return InstrumentState == 2 && CalDownloadStatus == "Cal:Done"; }, kConnectLimitSeconds);
   if (InstrumentState != 2 || CalDownloadStatus != "Cal:Done") {
     std::fprintf(stderr, "not connected (state %lld, download \"%s\")\n",
                  static_cast<long long>(InstrumentState.load()), CalDownloadStatus.c_str());
@@ -113,20 +72,20 @@ int main(int argc, char** argv) {
     return 2;
   }
 
-  Meter meter(benchsupport::ThreadsWithout(ThreadIds(), simThreads), simThreads);
+  benchsupport::ProgramMeter meter(benchsupport::ThreadsWithout(ThreadIds(), simThreads), simThreads);
   meter.Start();
-  const long idlePasses = RunUntil([] { return false; }, seconds);
-  const Usage idle = meter.Read();
+  const long idlePasses = benchsupport::RunPassesUntil([] { return false; }, seconds);
+  const benchsupport::Usage idle = meter.Read();
 
   // One sweep, from the press of Run to the pass that saves it.
   TRX_HvStartRequest = 1;
-  RunUntil([] { return InstrumentState == 3; }, kConnectLimitSeconds);
+  benchsupport::RunPassesUntil([] { return InstrumentState == 3; }, kConnectLimitSeconds);
   stepGeneratorSteps = kSweepLastStep;
   RunRequestFlag = 1;
   ALL_RunMainLoopPass();
   meter.Start();
-  const long sweepPasses = RunUntil([] { return IsRecording == 0; }, kConnectLimitSeconds);
-  const Usage sweep = meter.Read();
+  const long sweepPasses = benchsupport::RunPassesUntil([] { return IsRecording == 0; }, kConnectLimitSeconds);
+  const benchsupport::Usage sweep = meter.Read();
   const bool swept = IsRecording == 0 && ConnectionStatusText == "Test complete";
   const int64_t ramps = instrument->RampsFinished();
   const bool shown = ScreenOpenFlag == 1;

@@ -1,6 +1,7 @@
 // Numbered images: creating, loading, saving, grabbing and freeing them, and the
 // colour conversions of the drawing layer.
 #include <QImage>
+#include <QPainter>
 
 #include <algorithm>
 #include <fstream>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "platform/draw_internal.h"
+#include "platform/draw_testing.h"
 #include "platform/files.h"
 #include "platform/ui_internal.h"
 
@@ -181,6 +183,27 @@ int ImageDepth(int64_t image) {
   const QImage* pixels = FindImage(image);
   if (!pixels) return 0;
   return pixels->format() == QImage::Format_ARGB32 ? 32 : 24;
+}
+
+bool QtFillForTest(int64_t number, int x, int y, int width, int height, int64_t colour, bool blend) {
+  QImage* image = FindImage(number);
+  if (!image) return false;
+  drawdetail::EndPassesOn(image);
+  QPainter qt(image);
+  qt.setCompositionMode(blend ? QPainter::CompositionMode_SourceOver : QPainter::CompositionMode_Source);
+  qt.fillRect(QRect(x, y, width, height),
+              blend ? drawdetail::AlphaColour(colour) : drawdetail::OpaqueColour(colour));
+  return true;
+}
+
+std::vector<uint32_t> ImagePixelsForTest(int64_t number) {
+  std::vector<uint32_t> out;
+  const QImage* image = FindImage(number);
+  if (!image) return out;
+  for (int y = 0; y < image->height(); ++y) {
+    for (int x = 0; x < image->width(); ++x) out.push_back(image->pixel(x, y));
+  }
+  return out;
 }
 
 }  // namespace plat

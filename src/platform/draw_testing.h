@@ -23,4 +23,13 @@ uint64_t DamagedRepaintsForTest();
 // The tile digests of the last dry fingerprint, row by row.
 std::vector<uint64_t> DryTileDigestsForTest();
 
+// Fills the box (corner x, y and size) of image `number` with Qt's own fillRect: in its
+// Source mode with the colour opaque, or blended (SourceOver) with the colour's alpha.
+// What the layer's own fills must give. False when there is no such image. Main thread.
+bool QtFillForTest(int64_t number, int x, int y, int width, int height, int64_t colour, bool blend);
+
+// Every pixel of image `number` as 0xAARRGGBB, row by row; empty when there is none.
+// Main thread.
+std::vector<uint32_t> ImagePixelsForTest(int64_t number);
+
 }  // namespace plat

@@ -5,11 +5,7 @@
 #include <string>
 #include <vector>
 
-#include <QImage>
-#include <QPainter>
-
 #include "draw_fixture.h"
-#include "platform/draw_internal.h"
 #include "platform/draw_testing.h"
 
 namespace {
@@ -72,39 +68,38 @@ TEST_F(DrawTest, BoxesAndStraightLinesGiveQtsOwnPixels) {
     bool line;
     int64_t colour;
     bool blend;
-    QRect box;   // what Qt fills
+    int qx, qy, qw, qh;   // the box Qt fills
   } cases[] = {
-      {"box", 3, 4, 10, 6, false, 0x123456, false, {3, 4, 10, 6}},
-      {"box of negative size", 12, 9, -5, -4, false, 0x00FF00, false, {7, 5, 5, 4}},
-      {"box of no size", 5, 5, 0, 3, false, 0x00FF00, false, {5, 5, 0, 3}},
-      {"box over the left and top edges", -4, -2, 9, 6, false, 0xABCDEF, false, {-4, -2, 9, 6}},
-      {"box over the right and bottom edges", 30, 20, 15, 15, false, 0x0000FF, false, {30, 20, 15, 15}},
-      {"box over every edge", -1, -1, 42, 32, false, 0x010203, false, {-1, -1, 42, 32}},
-      {"box outside", 41, 3, 5, 5, false, 0x0000FF, false, {41, 3, 5, 5}},
-      {"top byte ignored without blending", 2, 2, 6, 6, false, 0x400000FF, false, {2, 2, 6, 6}},
-      {"opaque colour blended", 8, 8, 7, 3, false, 0xFF00FF00, true, {8, 8, 7, 3}},
-      {"translucent colour blended", 8, 8, 7, 3, false, 0x8000FF00, true, {8, 8, 7, 3}},
-      {"transparent colour blended", 8, 8, 7, 3, false, 0x0000FF00, true, {8, 8, 7, 3}},
-      {"level line", 2, 7, 30, 7, true, 0x0000FF, false, {2, 7, 29, 1}},
-      {"upright line upwards", 6, 25, 6, 1, true, 0x0000FF, false, {6, 1, 1, 25}},
-      {"level line through both edges", -10, 29, 100, 29, true, 0xFFFF00, false, {-10, 29, 111, 1}},
-      {"upright line off the image", 40, 0, 40, 10, true, 0xFFFF00, false, {40, 0, 1, 11}},
-      {"translucent upright line", 39, -5, 39, 50, true, 0x80FF0000, true, {39, -5, 1, 56}},
+      {"box", 3, 4, 10, 6, false, 0x123456, false, 3, 4, 10, 6},
+      {"box of negative size", 12, 9, -5, -4, false, 0x00FF00, false, 7, 5, 5, 4},
+      {"box of no size", 5, 5, 0, 3, false, 0x00FF00, false, 5, 5, 0, 3},
+      {"box over the left and top edges", -4, -2, 9, 6, false, 0xABCDEF, false, -4, -2, 9, 6},
+      {"box over the right and bottom edges", 30, 20, 15, 15, false, 0x0000FF, false, 30, 20, 15, 15},
+      {"box over every edge", -1, -1, 42, 32, false, 0x010203, false, -1, -1, 42, 32},
+      {"box outside", 41, 3, 5, 5, false, 0x0000FF, false, 41, 3, 5, 5},
+      {"top byte ignored without blending", 2, 2, 6, 6, false, 0x400000FF, false, 2, 2, 6, 6},
+      {"opaque colour blended", 8, 8, 7, 3, false, 0xFF00FF00, true, 8, 8, 7, 3},
+      {"translucent colour blended", 8, 8, 7, 3, false, 0x8000FF00, true, 8, 8, 7, 3},
+      {"transparent colour blended", 8, 8, 7, 3, false, 0x0000FF00, true, 8, 8, 7, 3},
+      {"level line", 2, 7, 30, 7, true, 0x0000FF, false, 2, 7, 29, 1},
+      {"upright line upwards", 6, 25, 6, 1, true, 0x0000FF, false, 6, 1, 1, 25},
+      {"level line through both edges", -10, 29, 100, 29, true, 0xFFFF00, false, -10, 29, 111, 1},
+      {"upright line off the image", 40, 0, 40, 10, true, 0xFFFF00, false, 40, 0, 1, 11},
+      {"translucent upright line", 39, -5, 39, 50, true, 0x80FF0000, true, 39, -5, 1, 56},
   };
   for (int depth : {24, 32}) {
     for (const auto& c : cases) {
       SCOPED_TRACE(testing::Message() << c.name << ", depth " << depth);
-      // A background of a few colours (translucent ones on the 32-bit image).
-      ASSERT_EQ(plat::CreateImage(1, 40, 30, depth, kBlue), 1);
-      ASSERT_TRUE(plat::StartDrawing(plat::ImageTarget(1)));
-      plat::SetDrawingMode(plat::kDrawAlphaBlend);
-      plat::Box(0, 0, 20, 15, 0x60FFFFFF);
-      plat::Box(15, 10, 25, 20, 0xC0204080);
-      plat::StopDrawing();
-      QImage* image = plat::drawdetail::FindImage(1);
-      ASSERT_NE(image, nullptr);
-      QImage expected = image->copy();
-
+      // Images 1 and 2 with the same background of a few colours (translucent ones on
+      // the 32-bit image); the shape drawn on 1 by a pass, on 2 by Qt.
+      for (int64_t n : {1, 2}) {
+        ASSERT_EQ(plat::CreateImage(n, 40, 30, depth, kBlue), n);
+        ASSERT_TRUE(plat::StartDrawing(plat::ImageTarget(n)));
+        plat::SetDrawingMode(plat::kDrawAlphaBlend);
+        plat::Box(0, 0, 20, 15, 0x60FFFFFF);
+        plat::Box(15, 10, 25, 20, 0xC0204080);
+        plat::StopDrawing();
+      }
       ASSERT_TRUE(plat::StartDrawing(plat::ImageTarget(1)));
       if (c.blend) plat::SetDrawingMode(plat::kDrawAlphaBlend);
       if (c.line) {
@@ -113,23 +108,15 @@ TEST_F(DrawTest, BoxesAndStraightLinesGiveQtsOwnPixels) {
         plat::Box(c.x1, c.y1, c.x2, c.y2, c.colour);
       }
       plat::StopDrawing();
+      ASSERT_TRUE(plat::QtFillForTest(2, c.qx, c.qy, c.qw, c.qh, c.colour, c.blend));
 
-      {
-        QPainter qt(&expected);
-        qt.setCompositionMode(c.blend ? QPainter::CompositionMode_SourceOver
-                                      : QPainter::CompositionMode_Source);
-        const QColor colour = c.blend ? plat::drawdetail::AlphaColour(c.colour)
-                                      : plat::drawdetail::OpaqueColour(c.colour);
-        qt.fillRect(c.box, colour);
-      }
-      ASSERT_EQ(image->format(), expected.format());
+      const std::vector<uint32_t> drawn = plat::ImagePixelsForTest(1), expected = plat::ImagePixelsForTest(2);
+      ASSERT_EQ(drawn.size(), expected.size());
       int differing = 0;
-      for (int y = 0; y < image->height(); ++y) {
-        for (int x = 0; x < image->width(); ++x) {
-          if (image->pixel(x, y) != expected.pixel(x, y) && differing++ < 3) {
-            ADD_FAILURE() << "at " << x << ", " << y << ": " << std::hex << image->pixel(x, y)
-                          << " where Qt gives " << expected.pixel(x, y);
-          }
+      for (size_t i = 0; i < drawn.size(); ++i) {
+        if (drawn[i] != expected[i] && differing++ < 3) {
+          ADD_FAILURE() << "at " << i % 40 << ", " << i / 40 << ": " << std::hex << drawn[i] << " where Qt gives "
+                        << expected[i];
         }
       }
       EXPECT_EQ(differing, 0);
